@@ -1,0 +1,34 @@
+// DOS paths on a Linux machine. A path is an optional drive letter and colon, then
+// components separated by "\" (or "/"). C: is the host root "/" (ROLVANE_DRIVE_C may move
+// it); another drive X: is the directory named by ROLVANE_DRIVE_X; an unmapped drive does
+// not exist. Names match without regard to case: an exact match wins, otherwise the
+// first case-insensitive match in byte order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// The host directory behind a drive letter, or none when the drive is not mapped.
+std::optional<std::string> DriveRoot(char drive);
+
+// The host path for a DOS path. Every component but the last must exist (matched
+// without regard to case); the last is matched too when it exists, and otherwise kept
+// as written, so that a created file takes the name as typed. A relative path is taken
+// from the current directory. Throws DosError 68 for an unmapped drive, 76 for a missing
+// directory, 64 for a name that cannot be a file name.
+std::string HostPath(const std::string& dosPath);
+
+// The current directory in DOS form on the drive whose root holds it, keeping the host's
+// letter case: /home/ann/contacts is C:\home\ann\contacts, and "/" is C:\.
+std::string CurrentDosDirectory();
+
+// Whether a file (not a directory) of that DOS name exists.
+bool FileExists(const std::string& dosPath);
+// Removes a file. Throws 53 when it does not exist.
+void DeleteFile(const std::string& dosPath);
+// Renames `from` onto `to` in one atomic step, replacing `to` if it exists.
+void ReplaceFile(const std::string& from, const std::string& to);
+// Renames `from` to `to`; throws 58 when `to` exists already.
+void RenameFile(const std::string& from, const std::string& to);
+// Size of a file in bytes; throws 53 when it does not exist.
+long long FileLength(const std::string& dosPath);

@@ -1,0 +1,41 @@
+// Random-access files of fixed-length records, opened by number as the program always
+// has. Record numbers start at 1. While a copy of the program has a file open it holds
+// an exclusive lock on it (another copy's open fails with error 70); opens inside one
+// copy share one descriptor. Changes reach the disk when the last user closes the file,
+// written to a temporary file in the same directory and renamed over the original, so a
+// crash leaves either the old or the new content.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+using FileNumber = int;
+
+// Opens (creating an empty file when missing) for records of `recordLength` bytes.
+FileNumber OpenRandom(const std::string& dosPath, std::size_t recordLength);
+// Opens a file emptied first: everything it held is dropped when it is closed.
+FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength);
+// Whole records in the file; a partial tail is kept but never counted.
+long RecordCount(FileNumber file);
+// Reads record n into `buffer` (recordLength bytes); past the end it is all zero bytes.
+void ReadRecord(FileNumber file, long n, void* buffer);
+// Writes record n from `buffer`; n = RecordCount + 1 appends. Writing further out fills
+// the gap with zero bytes.
+void WriteRecord(FileNumber file, long n, const void* buffer);
+// Reads records first..first+count-1 into `buffer` in one go (past the end: zero bytes).
+void ReadRecords(FileNumber file, long first, long count, void* buffer);
+// Replaces the whole content by `count` records from `buffer` (the tail is dropped).
+void ReplaceAllRecords(FileNumber file, const void* buffer, long count);
+void CloseFile(FileNumber file);
+void CloseAllFiles();
+// How many files are open; tests check activities leave none.
+int OpenFileCount();
+
+template <class Record>
+void GetRecord(FileNumber file, long n, Record& record) {
+  ReadRecord(file, n, &record);
+}
+template <class Record>
+void PutRecord(FileNumber file, long n, const Record& record) {
+  WriteRecord(file, n, &record);
+}
