@@ -1,0 +1,40 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "browser/sort.h"
+#include "browser/sort_keys.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/random_file.h"
+#include "records/contact_record.h"
+#include "records/globals.h"
+#include "screen/box.h"
+
+// The new contact goes in front of the first one whose key is not smaller, so among
+// equal names the newest comes first.
+void InsertInOrder() {
+  const ColourSchemeItems& c = ColourScheme;
+  DrawBox(12, 18, 14, 62, 0, 2, c.infoFg, c.infoBg, 0);
+  PrintAt(13, 20, "Hold on... placing new record in order...");
+  Pause(1);
+
+  const ContactRecord newRecord = CurrentContact;
+  const std::string newKey = InsertKey(newRecord);
+
+  FileNumber file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+  const long count = RecordCount(file);
+  std::vector<ContactRecord> records(static_cast<std::size_t>(count) + 1);
+  if (count > 0) ReadRecords(file, 1, count, records.data());
+
+  long place = 0;
+  while (place < count && InsertKey(records[static_cast<std::size_t>(place)]) < newKey) ++place;
+  if (place == count) {
+    PutRecord(file, count + 1, newRecord);
+  } else {
+    std::copy_backward(records.begin() + place, records.end() - 1, records.end());
+    records[static_cast<std::size_t>(place)] = newRecord;
+    ReplaceAllRecords(file, records.data(), count + 1);
+  }
+  CloseFile(file);
+}
