@@ -1,0 +1,23 @@
+#include "screen/colours.h"
+
+#include <stdexcept>
+#include <string>
+
+void SetDefaultColours() {
+  ColourScheme = ColourSchemeItems{0, 7, 15, 5, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 11, 14};
+}
+
+int& ColourItem(int n) {
+  static constexpr int ColourSchemeItems::*kItems[16] = {
+      &ColourSchemeItems::mainBarFg,       &ColourSchemeItems::mainBarBg,
+      &ColourSchemeItems::altBarFg,        &ColourSchemeItems::altBarBg,
+      &ColourSchemeItems::mainScreenFg,    &ColourSchemeItems::mainScreenBg,
+      &ColourSchemeItems::keywordsFg,      &ColourSchemeItems::keywordsBg,
+      &ColourSchemeItems::infoFg,          &ColourSchemeItems::infoBg,
+      &ColourSchemeItems::warningFg,       &ColourSchemeItems::warningBg,
+      &ColourSchemeItems::mainPointer,     &ColourSchemeItems::keywordsPointer,
+      &ColourSchemeItems::personalRecords, &ColourSchemeItems::publicRecords,
+  };
+  if (n < 1 || n > 16) throw std::out_of_range("colour item " + std::to_string(n));
+  return ColourScheme.*kItems[n - 1];
+}
