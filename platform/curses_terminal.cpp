@@ -1,0 +1,323 @@
+#include "platform/curses_terminal.h"
+
+#define NCURSES_WIDECHAR 1
+#include <curses.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "platform/cp437.h"
+#include "platform/key_decode.h"
+#include "platform/terminal_session.h"
+
+namespace {
+
+// How often a blocked key wait looks for a noted signal.
+constexpr int kSignalCheckMs = 50;
+constexpr int kDefaultEscDelayMs = 25;
+
+// PC colour order is black, blue, green, cyan, red, magenta, brown, light grey; ANSI
+// swaps blue with red and cyan with brown.
+constexpr int kAnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
+                              COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+// The glyphs need a UTF-8 character type; a terminal started with LANG=C is nearly always
+// a UTF-8 terminal all the same. Only LC_CTYPE is touched, so numbers keep their format.
+void UseUtf8Characters() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
+    if (std::setlocale(LC_CTYPE, name)) return;
+}
+
+int EscDelayMs() {
+  const char* text = std::getenv("ESCDELAY");
+  if (!text || !*text) return kDefaultEscDelayMs;
+  char* end = nullptr;
+  long ms = std::strtol(text, &end, 10);
+  if (*end != '\0' || ms < 0 || ms > 10000) return kDefaultEscDelayMs;
+  return static_cast<int>(ms);
+}
+
+// DECSCUSR is understood by every xterm-like terminal; the text consoles that lack it
+// would take it for something else.
+bool CursorShapesSupported() {
+  const char* ss = tigetstr(const_cast<char*>("Ss"));
+  if (ss != nullptr && ss != reinterpret_cast<char*>(-1)) return true;
+  const char* term = std::getenv("TERM");
+  if (!term) return false;
+  std::string t = term;
+  for (const char* plain : {"linux", "vt", "dumb", "cons", "ansi", "pcansi", "sun", "mach"})
+    if (t.starts_with(plain)) return false;
+  return true;
+}
+
+void WriteToTerminal(const char* text) {
+  std::fflush(stdout);
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+int MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count());
+}
+
+}  // namespace
+
+CursesTerminal::CursesTerminal() {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+    throw std::runtime_error("standard input and output must be a terminal");
+  const char* term = std::getenv("TERM");
+  if (!term || !*term) throw std::runtime_error("TERM is not set");
+  UseUtf8Characters();
+  screen_ = newterm(nullptr, stdout, stdin);
+  if (!screen_) throw std::runtime_error(std::string("cannot use the terminal type ") + term);
+  set_term(screen_);
+  active_ = true;
+  // Raw: Ctrl+C, Ctrl+S and the like are keys, as on the PC.
+  raw();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  meta(stdscr, TRUE);
+  scrollok(stdscr, FALSE);
+  set_escdelay(EscDelayMs());
+  if (has_colors()) {
+    start_color();
+    use_default_colors();
+    colours_ = COLORS;
+  }
+  shapesSupported_ = CursorShapesSupported();
+  curs_set(0);
+  cursorVisibility_ = 0;
+}
+
+CursesTerminal::~CursesTerminal() {
+  Restore();
+  if (screen_) delscreen(screen_);
+}
+
+void CursesTerminal::Restore() {
+  if (!active_) return;
+  active_ = false;
+  if (!suspended_) {
+    curs_set(1);
+    endwin();
+  }
+  suspended_ = false;
+  if (shapeChanged_) WriteToTerminal("\033[0 q");
+  shapeChanged_ = false;
+}
+
+bool CursesTerminal::LargeEnough() const {
+  int rows, cols;
+  getmaxyx(stdscr, rows, cols);
+  return rows >= kScreenRows && cols >= kScreenCols;
+}
+
+void CursesTerminal::ShowEnlargeRequest() {
+  int rows, cols;
+  getmaxyx(stdscr, rows, cols);
+  shownValid_ = false;
+  if (rows == requestRows_ && cols == requestCols_) return;
+  requestRows_ = rows;
+  requestCols_ = cols;
+  std::string request = "Please enlarge the terminal to 80x25 (now " + std::to_string(cols) +
+                        "x" + std::to_string(rows) + ")";
+  werase(stdscr);
+  wattrset(stdscr, A_NORMAL);
+  mvwaddnstr(stdscr, 0, 0, request.c_str(), std::max(cols - 1, 1));
+  curs_set(0);
+  cursorVisibility_ = 0;
+  wrefresh(stdscr);
+}
+
+CursesTerminal::Look CursesTerminal::LookOf(const Cell& cell) {
+  Look look;
+  int fg = cell.fg & 15, bg = cell.bg & 15;
+  if (colours_ < 8) {
+    // No colours: light backgrounds (the bars) become reverse video.
+    look.bold = fg >= 8;
+    look.reverse = bg == 7 || bg >= 8;
+    return look;
+  }
+  int termFg, termBg;
+  if (colours_ >= 16) {
+    termFg = kAnsiOfPc[fg & 7] + (fg & 8);
+    termBg = kAnsiOfPc[bg & 7] + (bg & 8);
+  } else {
+    termFg = kAnsiOfPc[fg & 7];
+    termBg = kAnsiOfPc[bg & 7];
+    look.bold = fg >= 8;
+  }
+  int& pair = pairs_[termFg * 16 + termBg];
+  if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+    if (init_extended_pair(nextPair_, termFg, termBg) == OK) pair = nextPair_++;
+  }
+  look.pair = pair;
+  return look;
+}
+
+void CursesTerminal::DrawCells(const ScreenModel& screen) {
+  std::array<cchar_t, kScreenCols> line{};
+  for (int r = 0; r < kScreenRows; ++r) {
+    const auto& cells = screen.cells[r];
+    auto& shown = shown_[r];
+    int first = 0, last = kScreenCols - 1;
+    if (shownValid_) {
+      while (first < kScreenCols && cells[first] == shown[first]) ++first;
+      if (first == kScreenCols) continue;
+      while (cells[last] == shown[last]) --last;
+    }
+    for (int c = first; c <= last; ++c) {
+      Look look = LookOf(cells[c]);
+      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cells[c].ch)), L'\0'};
+      attr_t attrs = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+      setcchar(&line[c - first], glyph, attrs, static_cast<short>(look.pair <= 32767 ? look.pair : 0),
+               &look.pair);
+      shown[c] = cells[c];
+    }
+    mvwadd_wchnstr(stdscr, r, first, line.data(), last - first + 1);
+  }
+}
+
+void CursesTerminal::PlaceCursor(const ScreenModel& screen) {
+  int visibility = screen.cursorVisible ? 1 : 0;
+  if (visibility) {
+    wmove(stdscr, std::clamp(screen.row, 1, kScreenRows) - 1,
+          std::clamp(screen.col, 1, kScreenCols) - 1);
+  }
+  if (visibility != cursorVisibility_) {
+    curs_set(visibility);
+    cursorVisibility_ = visibility;
+  }
+}
+
+void CursesTerminal::SetCursorShape(CursorShape shape) {
+  if (!shapesSupported_ || shape == shape_) return;
+  shape_ = shape;
+  // Blinking shapes, as the PC's cursor blinked.
+  WriteToTerminal(shape == CursorShape::Tall ? "\033[1 q" : "\033[3 q");
+  shapeChanged_ = true;
+}
+
+void CursesTerminal::Present(const ScreenModel& screen) {
+  last_ = screen;
+  havePresented_ = true;
+  if (!active_ || suspended_) return;
+  if (!LargeEnough()) {
+    ShowEnlargeRequest();
+    return;
+  }
+  if (!shownValid_) {
+    requestRows_ = requestCols_ = -1;
+    werase(stdscr);
+  }
+  DrawCells(screen);
+  shownValid_ = true;
+  PlaceCursor(screen);
+  wrefresh(stdscr);
+  if (screen.cursorVisible) SetCursorShape(screen.cursorTall ? CursorShape::Tall : CursorShape::Thin);
+}
+
+void CursesTerminal::Repaint() {
+  shownValid_ = false;
+  requestRows_ = requestCols_ = -1;
+  clearok(curscr, TRUE);
+  if (havePresented_) {
+    ScreenModel model = last_;
+    Present(model);
+  }
+}
+
+void CursesTerminal::Bell() {
+  if (active_ && !suspended_) beep();
+}
+
+void CursesTerminal::Suspend() {
+  if (!active_ || suspended_) return;
+  def_prog_mode();
+  curs_set(1);
+  endwin();
+  if (shapeChanged_) WriteToTerminal("\033[0 q");
+  shape_ = CursorShape::Unknown;
+  suspended_ = true;
+}
+
+void CursesTerminal::Resume() {
+  if (!active_ || !suspended_) return;
+  suspended_ = false;
+  reset_prog_mode();
+  cursorVisibility_ = -1;
+  ForgetPendingInterrupt();
+  Repaint();
+  if (!havePresented_) wrefresh(stdscr);
+}
+
+// A read that fails at once, with no signal behind it, may mean the terminal has gone
+// (its window closed without a SIGHUP reaching us); a loop of such reads would spin.
+bool CursesTerminal::TerminalGone(int stepMs, int waitedMs) {
+  pollfd in{STDIN_FILENO, POLLIN, 0};
+  if (::poll(&in, 1, 0) < 0) return false;
+  if (in.revents & (POLLHUP | POLLERR | POLLNVAL)) return true;
+  bool early = stepMs > 0 && waitedMs < stepMs / 2;
+  if (early && (in.revents & POLLIN)) return ++earlyErrors_ >= 3;  // readable, yet no input: EOF
+  earlyErrors_ = 0;
+  return false;
+}
+
+std::optional<DosKey> CursesTerminal::NextKey(int timeoutMs) {
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    ExitOnPendingSignal();
+    int step = kSignalCheckMs;
+    if (timeoutMs >= 0) step = std::clamp(timeoutMs - MillisecondsSince(start), 0, kSignalCheckMs);
+    if (!active_ || suspended_) {
+      // Nothing to read from; do not spin.
+      if (step > 0) usleep(static_cast<useconds_t>(step) * 1000);
+      if (timeoutMs >= 0 && MillisecondsSince(start) >= timeoutMs) return std::nullopt;
+      continue;
+    }
+    wtimeout(stdscr, step);
+    const auto stepStart = std::chrono::steady_clock::now();
+    wint_t ch = 0;
+    int status = wget_wch(stdscr, &ch);
+    if (status == ERR) {
+      if (TerminalGone(step, MillisecondsSince(stepStart))) NoteSignal(SIGHUP);
+      else if (timeoutMs >= 0 && MillisecondsSince(start) >= timeoutMs) return std::nullopt;
+      continue;
+    }
+    earlyErrors_ = 0;
+    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+      Repaint();
+      continue;
+    }
+    std::optional<DosKey> key = DecodeKey(status, ch);
+    if (!key && status == KEY_CODE_YES) {
+      if (const char* name = keyname(static_cast<int>(ch))) key = DecodeNamedKey(name);
+    }
+    // Keys typed while the screen cannot be shown would act unseen.
+    if (key && LargeEnough()) return key;
+  }
+}
