@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/error_trap.h"
 #include "browser/record_view.h"
 #include "platform/console.h"
 #include "platform/paths.h"
@@ -15,12 +16,16 @@ void DeleteRecord(long n) {
   DrawBox(16, 32, 18, 48, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
   PrintAt(17, 34, "working...");
 
-  FileNumber contacts = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
-  const long count = RecordCount(contacts);
-  FileNumber work = CreateRandom(DataPath + "temp.$$$", kContactLength);
-
-  std::vector<ContactRecord> records(static_cast<std::size_t>(count));
-  if (count > 0) ReadRecords(contacts, 1, count, records.data());
+  FileNumber work = 0;
+  long count = 0;
+  std::vector<ContactRecord> records;
+  Trapped([&] {
+    FileNumber contacts = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+    count = RecordCount(contacts);
+    work = CreateRandom(DataPath + "temp.$$$", kContactLength);
+    records.resize(static_cast<std::size_t>(count));
+    if (count > 0) ReadRecords(contacts, 1, count, records.data());
+  });
   if (n >= 1 && n <= count) records.erase(records.begin() + (n - 1));
   ReplaceAllRecords(work, records.data(), static_cast<long>(records.size()));
 

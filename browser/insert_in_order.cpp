@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/error_trap.h"
 #include "browser/sort.h"
 #include "browser/sort_keys.h"
 #include "platform/console.h"
@@ -22,10 +23,15 @@ void InsertInOrder() {
   const ContactRecord newRecord = CurrentContact;
   const std::string newKey = InsertKey(newRecord);
 
-  FileNumber file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
-  const long count = RecordCount(file);
-  std::vector<ContactRecord> records(static_cast<std::size_t>(count) + 1);
-  if (count > 0) ReadRecords(file, 1, count, records.data());
+  FileNumber file = 0;
+  long count = 0;
+  std::vector<ContactRecord> records;
+  Trapped([&] {
+    file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+    count = RecordCount(file);
+    records.resize(static_cast<std::size_t>(count) + 1);
+    if (count > 0) ReadRecords(file, 1, count, records.data());
+  });
 
   long place = 0;
   while (place < count && InsertKey(records[static_cast<std::size_t>(place)]) < newKey) ++place;

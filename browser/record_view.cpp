@@ -1,5 +1,6 @@
 #include <string>
 
+#include "browser/error_trap.h"
 #include "browser/record_view.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -69,8 +70,12 @@ void ShowRecordCard() {
 void ShowRecord(long& recordNumber) {
   const ColourSchemeItems& c = ColourScheme;
   for (;;) {
-    FileNumber file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
-    const long count = RecordCount(file);
+    FileNumber file = 0;
+    long count = 0;
+    Trapped([&] {
+      file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+      count = RecordCount(file);
+    });
     // The main list lets Enter fall on the empty rows below its last contact.
     if (recordNumber > count || recordNumber < 1) {
       CloseFile(file);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/error_trap.h"
 #include "browser/sort.h"
 #include "browser/sort_keys.h"
 #include "platform/console.h"
@@ -13,16 +14,12 @@
 
 namespace {
 
-// Writes the records in `order` back, unless that is the order they are in already.
+// Writes back only the records that moved, so an unchanged file is never rewritten.
 void WriteOrder(FileNumber file, const std::vector<ContactRecord>& records,
                 const std::vector<long>& order) {
-  bool moved = false;
-  for (std::size_t i = 0; i < order.size() && !moved; ++i) moved = order[i] != static_cast<long>(i);
-  if (!moved) return;
-  std::vector<ContactRecord> sorted;
-  sorted.reserve(records.size());
-  for (long i : order) sorted.push_back(records[static_cast<std::size_t>(i)]);
-  ReplaceAllRecords(file, sorted.data(), static_cast<long>(sorted.size()));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (order[i] != static_cast<long>(i))
+      PutRecord(file, static_cast<long>(i) + 1, records[static_cast<std::size_t>(order[i])]);
 }
 
 }  // namespace
@@ -35,10 +32,12 @@ void SortContacts() {
   FileNumber file = 0;
   long n = 0;
   std::vector<ContactRecord> records;
-  file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
-  n = RecordCount(file);
-  records.resize(static_cast<std::size_t>(n));
-  if (n > 0) ReadRecords(file, 1, n, records.data());
+  Trapped([&] {
+    file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+    n = RecordCount(file);
+    records.resize(static_cast<std::size_t>(n));
+    if (n > 0) ReadRecords(file, 1, n, records.data());
+  });
 
   const ColourSchemeItems& c = ColourScheme;
   DrawBox(12, 18, 14, 62, 0, 2, c.infoFg, c.infoBg, 0);

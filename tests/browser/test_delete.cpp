@@ -1,0 +1,89 @@
+#include <string>
+#include <vector>
+
+#include "browser/record_view.h"
+#include "platform/console.h"
+#include "platform/random_file.h"
+#include "records/globals.h"
+#include "tests/browser/record_test_support.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+class DeleteTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    DataPath = dir_.Dos();
+    contacts_ = NumberedContacts(5);
+    dir_.Write("CONTACT.DAT", ContactBytes(contacts_));
+  }
+  std::vector<ContactRecord> Without(long n) const {
+    std::vector<ContactRecord> rest = contacts_;
+    rest.erase(rest.begin() + (n - 1));
+    return rest;
+  }
+  std::vector<ContactRecord> contacts_;
+};
+
+TEST_F(DeleteTest, AnswersOtherThanYesKeepTheFile) {
+  const std::string before = dir_.Read("CONTACT.DAT");
+  for (DosKey command : {keys::Del, keys::F(10)}) {
+    for (DosKey answer : {keys::Char('n'), keys::Char('N'), keys::Enter, keys::Esc, keys::Space}) {
+      Screen() = ScreenModel{};
+      keys_.Add({command, answer});
+      long n = 3;
+      RUN_SCRIPT(ShowRecord(n));
+      const std::string what = KeyName(command) + " then " + KeyName(answer);
+      EXPECT_EQ(keys_.Remaining(), 0u) << what;
+      EXPECT_EQ(dir_.Read("CONTACT.DAT"), before) << what;
+      EXPECT_EQ(Screen().beeps, 1) << what;
+      EXPECT_EQ(RowBytes(12).substr(15, 49),
+                "\xBA ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)  \xBA") << what;
+      EXPECT_EQ(Screen().At(12, 18).bg, ColourScheme.warningBg) << what;
+      EXPECT_EQ(Screen().At(14, 65).ch, 176) << what;  // the shadow
+      EXPECT_EQ(OpenFileCount(), 0) << what;
+    }
+  }
+}
+
+TEST_F(DeleteTest, YesRemovesExactlyTheShownRecord) {
+  for (DosKey command : {keys::Del, keys::F(10)}) {
+    for (long shown : {1L, 3L, 5L}) {
+      dir_.Write("CONTACT.DAT", ContactBytes(contacts_));
+      keys_.Add({command, keys::Char(shown == 3 ? 'Y' : 'y')});
+      long n = shown;
+      RUN_SCRIPT(ShowRecord(n));
+      const std::string what = KeyName(command) + " on " + std::to_string(shown);
+      EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(shown))) << what;
+      EXPECT_FALSE(dir_.Exists("temp.$$$")) << what;
+      EXPECT_EQ(RowBytes(17).substr(31, 17), "\xBA working...    \xBA") << what;
+      EXPECT_EQ(OpenFileCount(), 0) << what;
+    }
+  }
+}
+
+TEST_F(DeleteTest, PagedToRecordIsTheOneDeleted) {
+  keys_.Add({keys::PgDn, keys::Del, keys::Char('y')});
+  long n = 5;
+  RUN_SCRIPT(ShowRecord(n));
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(1)));
+}
+
+TEST_F(DeleteTest, TheOnlyContactLeavesAnEmptyFile) {
+  dir_.Write("CONTACT.DAT", ContactBytes({contacts_[0]}));
+  DeleteRecord(1);
+  EXPECT_TRUE(dir_.Exists("CONTACT.DAT"));
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), "");
+  EXPECT_FALSE(dir_.Exists("temp.$$$"));
+}
+
+TEST_F(DeleteTest, ALeftoverWorkFileIsDiscarded) {
+  dir_.Write("temp.$$$", ContactBytes(NumberedContacts(9)));
+  DeleteRecord(2);
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(2)));
+  EXPECT_FALSE(dir_.Exists("temp.$$$"));
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
+}  // namespace

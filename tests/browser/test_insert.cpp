@@ -1,0 +1,96 @@
+#include <string>
+#include <vector>
+
+#include "browser/sort.h"
+#include "platform/console.h"
+#include "platform/random_file.h"
+#include "records/globals.h"
+#include "tests/browser/record_test_support.h"
+#include "tests/support/test_machine.h"
+
+namespace {
+
+class InsertTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    DataPath = dir_.Dos();
+  }
+};
+
+struct InsertCase {
+  const char* what;
+  std::vector<ContactRecord> before;
+  ContactRecord added;
+  std::vector<int> order;  // tags after the insert; the new record is tagged 99
+};
+
+TEST_F(InsertTest, PlacesTheNewRecordBeforeTheFirstNotSmallerKey) {
+  const std::vector<InsertCase> cases = {
+      {"a second SMITH goes in front of the first",
+       {Tagged(Individual("ADAMS", "A"), 0), Tagged(Individual("SMITH", "B"), 1),
+        Tagged(Individual("TAYLOR", "C"), 2)},
+       Tagged(Individual("SMITH", "New"), 99),
+       {0, 99, 1, 2}},
+      {"ZED after YOUNG is appended",
+       {Tagged(Individual("ADAMS", "A"), 0), Tagged(Individual("YOUNG", "B"), 1)},
+       Tagged(Individual("ZED", "New"), 99),
+       {0, 1, 99}},
+      {"into an empty file", {}, Tagged(Individual("ZED", "New"), 99), {99}},
+      {"the individual ACME goes before the organization ACME CORP",
+       {Tagged(Organization("ACME CORP"), 0)},
+       Tagged(Individual("ACME", "Al"), 99),
+       {99, 0}},
+      {"the organization ACME CORP goes after the individual ACME",
+       {Tagged(Individual("ACME", "Al"), 0), Tagged(Individual("BAKER", "B"), 1)},
+       Tagged(Organization("ACME CORP"), 99),
+       {0, 99, 1}},
+      {"SMITH added to smith compares equal and comes first",
+       {Tagged(Individual("smith", "A"), 0)}, Tagged(Individual("SMITH", "New"), 99), {99, 0}},
+      {"smith added to SMITH compares equal and comes first",
+       {Tagged(Individual("SMITH", "A"), 0)}, Tagged(Individual("smith", "New"), 99), {99, 0}},
+      {"a leading space is ignored",
+       {Tagged(Individual("ADAMS", "A"), 0), Tagged(Individual("CARTER", "B"), 1)},
+       Tagged(Individual("  Baker", "New"), 99),
+       {0, 99, 1}},
+      {"an accented name is placed by its capital",
+       {Tagged(Individual("ZORN", "A"), 0), Tagged(Individual("\x90MILE", "B"), 1)},
+       Tagged(Individual("\x82mile", "New"), 99),
+       {0, 99, 1}},
+  };
+  for (const InsertCase& c : cases) {
+    dir_.Write("CONTACT.DAT", ContactBytes(c.before));
+    CurrentContact = c.added;
+    RUN_SCRIPT(InsertInOrder());
+    std::vector<ContactRecord> expected;
+    for (int tag : c.order) expected.push_back(tag == 99 ? c.added : c.before[static_cast<std::size_t>(tag)]);
+    const std::vector<ContactRecord> stored = RecordsOf(dir_.Read("CONTACT.DAT"));
+    EXPECT_EQ(ContactBytes(stored), ContactBytes(expected))
+        << c.what << "\n stored: " << Tags(stored) << "\n wanted: " << Tags(expected);
+    EXPECT_EQ(OpenFileCount(), 0) << c.what;
+  }
+}
+
+TEST_F(InsertTest, ShowsHoldOnForOneSecond) {
+  CurrentContact = Individual("ADAMS", "Ann");
+  const double start = clock_.steady;
+  RUN_SCRIPT(InsertInOrder());
+  EXPECT_DOUBLE_EQ(clock_.steady - start, 1.0);
+  const std::string side = "\xBA" + std::string(43, ' ') + "\xBA";
+  EXPECT_EQ(RowBytes(12), Line({{18, "\xC9" + std::string(43, '\xCD') + "\xBB"}}));
+  EXPECT_EQ(RowBytes(13), Line({{18, side}, {20, "Hold on... placing new record in order..."}}));
+  EXPECT_EQ(RowBytes(14), Line({{18, "\xC8" + std::string(43, '\xCD') + "\xBC"}}));
+  EXPECT_EQ(Screen().At(13, 20).bg, ColourScheme.infoBg);
+}
+
+TEST_F(InsertTest, AKeyEndsThePauseAndStaysUnread) {
+  CurrentContact = Individual("ADAMS", "Ann");
+  keys_.Add(keys::Char('q'), 3);
+  const double start = clock_.steady;
+  RUN_SCRIPT(InsertInOrder());
+  EXPECT_LT(clock_.steady - start, 1.0);
+  EXPECT_EQ(WaitKey(), keys::Char('q'));
+  EXPECT_EQ(RecordsOf(dir_.Read("CONTACT.DAT")).size(), 1u);
+}
+
+}  // namespace
