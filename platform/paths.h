@@ -22,13 +22,19 @@ std::string HostPath(const std::string& dosPath);
 // letter case: /home/ann/contacts is C:\home\ann\contacts, and "/" is C:\.
 std::string CurrentDosDirectory();
 
-// Whether a file (not a directory) of that DOS name exists.
+// Whether a file (not a directory) of that DOS name exists; a missing directory gives
+// false, an unmapped drive still throws 68.
 bool FileExists(const std::string& dosPath);
+// Deleting, renaming or replacing a file that this process has open for random access
+// fails with 55 ("File already open"), as DOS refuses it: its image would otherwise be
+// written back over the change when it is closed.
 // Removes a file. Throws 53 when it does not exist.
 void DeleteFile(const std::string& dosPath);
-// Renames `from` onto `to` in one atomic step, replacing `to` if it exists.
+// Renames `from` onto `to` in one atomic step, replacing `to` if it exists (a link at
+// `to` is followed; the new file takes over the old one's permissions).
 void ReplaceFile(const std::string& from, const std::string& to);
 // Renames `from` to `to`; throws 58 when `to` exists already.
 void RenameFile(const std::string& from, const std::string& to);
-// Size of a file in bytes; throws 53 when it does not exist.
+// Size of a file in bytes (as this process sees it when it has the file open); throws
+// 53 when it does not exist.
 long long FileLength(const std::string& dosPath);

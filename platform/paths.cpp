@@ -1,0 +1,360 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/host_files.h"
+
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+std::string HomeDirectory() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+  return "/";
+}
+
+std::string HostCurrentDirectory() {
+  std::vector<char> buffer(PATH_MAX);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) ThrowErrno(errno, "current directory", true);
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::vector<std::string> SplitHost(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (char c : path) {
+    if (c == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+std::string JoinHost(const std::vector<std::string>& parts) {
+  if (parts.empty()) return "/";
+  std::string path;
+  for (const std::string& p : parts) path += "/" + p;
+  return path;
+}
+
+// Host names are UTF-8; the program's text is code page 437. ASCII stays as it is.
+std::string HostName(const std::string& dosName) {
+  std::string name;
+  for (unsigned char c : dosName) {
+    if (c < 128) name += static_cast<char>(c);
+    else AppendUtf8(name, Cp437ToUnicode(c));
+  }
+  return name;
+}
+
+// A host name in the program's characters, or as it is when code page 437 cannot
+// spell it (then only the exact bytes find it again).
+std::string DosName(const std::string& hostName) {
+  bool ascii = true;
+  for (unsigned char c : hostName) ascii = ascii && c < 128;
+  if (ascii) return hostName;
+  std::string dos = Utf8ToCp437(hostName);
+  return HostName(dos) == hostName ? dos : hostName;
+}
+
+bool EqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x -= 32;
+    if (y >= 'a' && y <= 'z') y -= 32;
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) == 0) return true;
+  if (errno == ENOENT) return false;
+  ThrowErrno(errno, path, true);
+}
+
+// The entry of `dir` that `dosName` means: the exact name, else the first entry in
+// byte order that differs only in letter case.
+std::optional<std::string> MatchEntry(const std::string& dir, const std::string& dosName) {
+  std::string prefix = dir == "/" ? "/" : dir + "/";
+  std::string hostName = HostName(dosName);
+  if (Exists(prefix + dosName)) return dosName;
+  if (hostName != dosName && Exists(prefix + hostName)) return hostName;
+  std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
+  if (!entries) ThrowErrno(errno, dir, true);
+  std::optional<std::string> best;
+  while (const dirent* e = readdir(entries.get())) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    if ((EqualIgnoringCase(name, dosName) || EqualIgnoringCase(name, hostName)) &&
+        (!best || name < *best))
+      best = name;
+  }
+  return best;
+}
+
+bool Holds(const std::string& root, const std::string& hostPath) {
+  return root == "/" || hostPath == root ||
+         (hostPath.size() > root.size() && hostPath.compare(0, root.size(), root) == 0 &&
+          hostPath[root.size()] == '/');
+}
+
+struct DriveHit {
+  char letter;
+  std::string root;  // the form of the root that is a prefix of the path
+};
+
+// The drive whose root holds a host path: the longest mapped root, C: when none does.
+DriveHit DriveHolding(const std::string& hostPath) {
+  DriveHit hit{'C', "/"};
+  std::size_t best = 0;
+  bool found = false;
+  for (char d = 'A'; d <= 'Z'; ++d) {
+    std::optional<std::string> root = DriveRoot(d);
+    if (!root) continue;
+    std::vector<std::string> forms{*root};
+    if (char* real = realpath(root->c_str(), nullptr)) {
+      forms.push_back(real);
+      std::free(real);
+    }
+    for (const std::string& form : forms) {
+      std::size_t length = form == "/" ? 0 : form.size();
+      if (Holds(form, hostPath) && (!found || length > best)) {
+        hit = {d, form};
+        best = length;
+        found = true;
+      }
+    }
+  }
+  return hit;
+}
+
+}  // namespace
+
+std::optional<std::string> DriveRoot(char drive) {
+  if (drive >= 'a' && drive <= 'z') drive -= 32;
+  if (drive < 'A' || drive > 'Z') return std::nullopt;
+  std::string variable = std::string("ROLVANE_DRIVE_") + drive;
+  const char* value = std::getenv(variable.c_str());
+  std::string root;
+  if (value && *value) root = value;
+  else if (drive == 'C') root = "/";
+  else return std::nullopt;
+  if (root[0] == '~' && (root.size() == 1 || root[1] == '/')) root = HomeDirectory() + root.substr(1);
+  if (root[0] != '/') root = HostCurrentDirectory() + "/" + root;
+  return WithoutTrailingSlashes(root);
+}
+
+std::string HostPath(const std::string& dosPath) {
+  if (dosPath.empty() || dosPath.find('\0') != std::string::npos)
+    throw DosError(dos::kBadFileName, "no usable file name in \"" + dosPath + "\"");
+  std::string rest = dosPath;
+  std::string cwd = HostCurrentDirectory();
+  DriveHit drive = DriveHolding(cwd);
+  std::string root = drive.root;
+  bool cwdOnDrive = true;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    char letter = rest[0];
+    std::optional<std::string> mapped = DriveRoot(letter);
+    if (!mapped) throw DosError(dos::kDeviceUnavailable, std::string("drive ") + letter + ": is not mapped");
+    struct stat st;
+    if (stat(mapped->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      throw DosError(dos::kDiskNotReady, *mapped + ": drive directory is missing");
+    root = *mapped;
+    if (char* real = realpath(mapped->c_str(), nullptr)) {
+      if (!Holds(root, cwd) && Holds(real, cwd)) root = real;
+      std::free(real);
+    }
+    cwdOnDrive = Holds(root, cwd);
+    rest.erase(0, 2);
+  }
+
+  bool absolute = !rest.empty() && IsSeparator(rest[0]);
+  std::vector<std::string> parts = SplitHost(absolute || !cwdOnDrive ? root : cwd);
+  const std::size_t floor = SplitHost(root).size();  // ".." stops at the drive's root
+
+  std::vector<std::string> components;
+  std::string component;
+  for (char c : rest) {
+    if (IsSeparator(c)) {
+      if (!component.empty()) components.push_back(component);
+      component.clear();
+    } else {
+      component += c;
+    }
+  }
+  if (!component.empty()) components.push_back(component);
+
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& name = components[i];
+    if (name == ".") continue;
+    if (name == "..") {
+      if (parts.size() > floor) parts.pop_back();
+      continue;
+    }
+    std::string dir = JoinHost(parts);
+    std::optional<std::string> match = MatchEntry(dir, name);
+    bool last = i + 1 == components.size();
+    if (last) {
+      parts.push_back(match ? *match : HostName(name));
+      break;
+    }
+    if (!match) throw DosError(dos::kPathNotFound, JoinHost(parts) + "/" + name + ": no such directory");
+    parts.push_back(*match);
+    struct stat st;
+    if (stat(JoinHost(parts).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      throw DosError(dos::kPathNotFound, JoinHost(parts) + ": not a directory");
+  }
+  return JoinHost(parts);
+}
+
+std::string CurrentDosDirectory() {
+  std::string cwd = HostCurrentDirectory();
+  DriveHit drive = DriveHolding(cwd);
+  std::string inside = drive.root == "/" ? cwd : cwd.substr(drive.root.size());
+  std::string dos = std::string(1, drive.letter) + ":";
+  for (const std::string& part : SplitHost(inside)) dos += "\\" + DosName(part);
+  return dos.size() == 2 ? dos + "\\" : dos;
+}
+
+bool FileExists(const std::string& dosPath) {
+  std::string host;
+  try {
+    host = HostPath(dosPath);
+  } catch (const DosError& e) {
+    if (e.number() == dos::kPathNotFound) return false;
+    throw;
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  ThrowErrno(errno, host);
+}
+
+namespace {
+
+struct stat StatExisting(const std::string& host) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) ThrowErrno(errno, host);
+  return st;
+}
+
+// A file this process has open keeps its own view and is written back when closed,
+// so removing or renaming it underneath would lose one side's changes.
+void RefuseIfOpenHere(const std::string& host) {
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0 && IsOpenHere(st.st_dev, st.st_ino))
+    throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
+}
+
+}  // namespace
+
+void DeleteFile(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) ThrowErrno(errno, host);
+  if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
+  RefuseIfOpenHere(host);
+  if (unlink(host.c_str()) != 0) ThrowErrno(errno, host);
+}
+
+void ReplaceFile(const std::string& from, const std::string& to) {
+  std::string source = HostPath(from);
+  struct stat sourceStat;
+  if (lstat(source.c_str(), &sourceStat) != 0) ThrowErrno(errno, source);
+  std::string target = FollowLinks(HostPath(to));
+  RefuseIfOpenHere(source);
+  RefuseIfOpenHere(target);
+  struct stat targetStat;
+  if (stat(target.c_str(), &targetStat) == 0 && S_ISREG(sourceStat.st_mode)) {
+    // The replacement takes over the old file's permissions, as a write-back does.
+    if (chmod(source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, source);
+    if (targetStat.st_uid != sourceStat.st_uid || targetStat.st_gid != sourceStat.st_gid) {
+      if (lchown(source.c_str(), targetStat.st_uid, targetStat.st_gid) != 0) {
+      }
+    }
+  }
+  if (rename(source.c_str(), target.c_str()) != 0) ThrowErrno(errno, source + " -> " + target);
+  SyncDirectory(HostDirectoryOf(target));
+  if (HostDirectoryOf(source) != HostDirectoryOf(target)) SyncDirectory(HostDirectoryOf(source));
+}
+
+void RenameFile(const std::string& from, const std::string& to) {
+  std::string source = HostPath(from);
+  struct stat st;
+  if (lstat(source.c_str(), &st) != 0) ThrowErrno(errno, source);
+  std::string target = HostPath(to);
+  RefuseIfOpenHere(source);
+  int rc = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+  if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without no-replace renames: check, then rename.
+    if (lstat(target.c_str(), &st) == 0) errno = EEXIST;
+    else rc = rename(source.c_str(), target.c_str());
+  }
+  if (rc != 0) ThrowErrno(errno, source + " -> " + target);
+  SyncDirectory(HostDirectoryOf(target));
+}
+
+long long FileLength(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  struct stat st = StatExisting(host);
+  if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
+  long long open = OpenLengthHere(st.st_dev, st.st_ino);
+  return open >= 0 ? open : static_cast<long long>(st.st_size);
+}
+
+std::string FollowLinks(const std::string& hostPath) {
+  std::string path = hostPath;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::vector<char> buffer(st.st_size > 0 ? st.st_size + 1 : PATH_MAX);
+    ssize_t n = readlink(path.c_str(), buffer.data(), buffer.size());
+    if (n < 0) ThrowErrno(errno, path, true);
+    std::string link(buffer.data(), static_cast<std::size_t>(n));
+    path = link[0] == '/' ? link : JoinHost(SplitHost(HostDirectoryOf(path))) + "/" + link;
+    if (path.compare(0, 2, "//") == 0) path.erase(0, 1);
+  }
+  ThrowErrno(ELOOP, hostPath, true);
+}
+
+std::string HostDirectoryOf(const std::string& hostPath) {
+  std::size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+void SyncDirectory(const std::string& hostDir) {
+  int fd = open(hostDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}

@@ -1,0 +1,330 @@
+#include "platform/random_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/host_files.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kBadRecordNumber = 63;
+
+// One per host file, however many file numbers use it. Until the first write, reads go
+// to the disk as asked; from then on the whole file lives in `image` until the last
+// user closes it.
+struct OpenFile {
+  std::string hostPath;
+  dev_t device = 0;
+  ino_t inode = 0;
+  int fd = -1;
+  bool writable = true;
+  int users = 0;
+  long long diskLength = 0;
+  bool loaded = false;
+  bool changed = false;
+  std::string image;
+};
+
+struct Channel {
+  OpenFile* file;
+  std::size_t recordLength;
+};
+
+std::vector<std::unique_ptr<OpenFile>> openFiles;
+std::map<FileNumber, Channel> channels;
+std::function<void()> beforeLockHook;
+unsigned long tempCounter = 0;
+
+OpenFile* FindOpen(dev_t device, ino_t inode) {
+  for (auto& f : openFiles)
+    if (f->device == device && f->inode == inode) return f.get();
+  return nullptr;
+}
+
+Channel& ChannelOf(FileNumber file) {
+  auto it = channels.find(file);
+  if (it == channels.end())
+    throw DosError(dos::kBadFileNameOrNumber, "file number " + std::to_string(file) + " is not open");
+  return it->second;
+}
+
+long long Length(const OpenFile& f) {
+  return f.loaded ? static_cast<long long>(f.image.size()) : f.diskLength;
+}
+
+void CheckRecordNumber(long n) {
+  if (n < 1) throw DosError(kBadRecordNumber, "record number " + std::to_string(n));
+}
+
+// Reads up to `size` bytes at `offset`; returns how many there were.
+std::size_t ReadAt(const OpenFile& f, char* buffer, std::size_t size, long long offset) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = pread(f.fd, buffer + done, size - done, offset + static_cast<long long>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, f.hostPath);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return done;
+}
+
+// Whole records from `first` on, zero bytes where the file has none.
+void ReadWholeRecords(const OpenFile& f, std::size_t length, long first, long count, void* buffer) {
+  char* out = static_cast<char*>(buffer);
+  long available = Length(f) / static_cast<long long>(length) - (first - 1);
+  long present = std::clamp(available, 0L, count);
+  std::size_t bytes = static_cast<std::size_t>(present) * length;
+  long long offset = static_cast<long long>(first - 1) * static_cast<long long>(length);
+  if (bytes > 0) {
+    if (f.loaded) std::memcpy(out, f.image.data() + offset, bytes);
+    else bytes = ReadAt(f, out, bytes, offset);
+  }
+  std::memset(out + bytes, 0, static_cast<std::size_t>(count) * length - bytes);
+}
+
+void Load(OpenFile& f) {
+  if (f.loaded) return;
+  f.image.resize(static_cast<std::size_t>(f.diskLength));
+  f.image.resize(ReadAt(f, f.image.data(), f.image.size(), 0));
+  f.loaded = true;
+}
+
+void CheckWritable(const OpenFile& f) {
+  if (!f.writable) throw DosError(dos::kPathFileAccessError, f.hostPath + ": read-only file");
+}
+
+void WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+// Puts the image in place of the file in one rename, so that a crash at any moment
+// leaves either the old or the new content. The new file is locked before it becomes
+// visible, so another copy of the program cannot slip in before we close.
+void WriteBack(OpenFile& f) {
+  std::string target = FollowLinks(f.hostPath);
+  std::string dir = HostDirectoryOf(target);
+  std::string name = target.substr(target.rfind('/') + 1);
+  std::string temp;
+  int fd;
+  for (;;) {
+    temp = (dir == "/" ? "" : dir) + "/." + name + ".rvtmp." + std::to_string(getpid()) + "." +
+           std::to_string(++tempCounter);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) break;
+    if (errno != EEXIST) ThrowErrno(errno, temp, errno == ENOENT);
+  }
+  std::string step = temp;
+  try {
+    struct stat old;
+    if (fstat(f.fd, &old) != 0) throw errno;
+    WriteAll(fd, f.image.data(), f.image.size());
+    if (fchmod(fd, old.st_mode & 07777) != 0) throw errno;
+    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
+      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+      }
+    }
+    if (fsync(fd) != 0) throw errno;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) throw errno;
+    step = temp + " -> " + target;
+    if (rename(temp.c_str(), target.c_str()) != 0) throw errno;
+  } catch (int err) {
+    close(fd);
+    unlink(temp.c_str());
+    ThrowErrno(err, step);
+  }
+  SyncDirectory(dir);
+  close(f.fd);
+  f.fd = fd;
+}
+
+// Writes back (when asked and needed) and closes. The descriptor is closed and the
+// entry gone even when the write-back fails; that failure is then thrown.
+void Finish(OpenFile* f, bool writeBack) {
+  std::exception_ptr failure;
+  if (writeBack && f->changed) {
+    try {
+      WriteBack(*f);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+  close(f->fd);
+  std::erase_if(openFiles, [f](const std::unique_ptr<OpenFile>& p) { return p.get() == f; });
+  if (failure) std::rethrow_exception(failure);
+}
+
+OpenFile* Acquire(const std::string& host) {
+  struct stat st;
+  if (stat(host.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
+    if (OpenFile* f = FindOpen(st.st_dev, st.st_ino)) return f;
+  }
+  for (int attempt = 0;; ++attempt) {
+    bool writable = true;
+    int fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+      int refused = errno;
+      fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) ThrowErrno(refused, host);
+      writable = false;
+    }
+    if (fd < 0) ThrowErrno(errno, host, errno == ENOENT);
+    struct stat opened;
+    if (fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      close(fd);
+      throw DosError(dos::kPathFileAccessError, host + ": not a plain file");
+    }
+    if (OpenFile* f = FindOpen(opened.st_dev, opened.st_ino)) {
+      close(fd);
+      return f;
+    }
+    if (beforeLockHook) beforeLockHook();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      close(fd);
+      if (err == EWOULDBLOCK) throw DosError(dos::kPermissionDenied, host + ": in use by another program");
+      ThrowErrno(err, host);
+    }
+    // The holder we waited for may have renamed a new file over the path.
+    struct stat now;
+    if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino &&
+        fstat(fd, &opened) == 0) {
+      auto f = std::make_unique<OpenFile>();
+      f->hostPath = host;
+      f->device = opened.st_dev;
+      f->inode = opened.st_ino;
+      f->fd = fd;
+      f->writable = writable;
+      f->diskLength = opened.st_size;
+      openFiles.push_back(std::move(f));
+      return openFiles.back().get();
+    }
+    close(fd);
+    if (attempt >= 100) throw DosError(dos::kPermissionDenied, host + ": keeps being replaced");
+  }
+}
+
+FileNumber NewChannel(OpenFile* f, std::size_t recordLength) {
+  FileNumber n = 1;
+  while (channels.count(n)) ++n;
+  channels[n] = Channel{f, recordLength};
+  ++f->users;
+  return n;
+}
+
+}  // namespace
+
+FileNumber OpenRandom(const std::string& dosPath, std::size_t recordLength) {
+  if (recordLength == 0) throw DosError(dos::kBadFileNameOrNumber, "record length 0");
+  return NewChannel(Acquire(HostPath(dosPath)), recordLength);
+}
+
+FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength) {
+  FileNumber n = OpenRandom(dosPath, recordLength);
+  OpenFile& f = *ChannelOf(n).file;
+  if (!f.writable) {
+    std::string host = f.hostPath;
+    CloseFile(n);
+    throw DosError(dos::kPathFileAccessError, host + ": read-only file");
+  }
+  f.changed = f.changed || Length(f) > 0;
+  f.image.clear();
+  f.loaded = true;
+  return n;
+}
+
+long RecordCount(FileNumber file) {
+  Channel& c = ChannelOf(file);
+  return static_cast<long>(Length(*c.file) / static_cast<long long>(c.recordLength));
+}
+
+void ReadRecord(FileNumber file, long n, void* buffer) { ReadRecords(file, n, 1, buffer); }
+
+void ReadRecords(FileNumber file, long first, long count, void* buffer) {
+  Channel& c = ChannelOf(file);
+  CheckRecordNumber(first);
+  if (count <= 0) return;
+  ReadWholeRecords(*c.file, c.recordLength, first, count, buffer);
+}
+
+void WriteRecord(FileNumber file, long n, const void* buffer) {
+  Channel& c = ChannelOf(file);
+  CheckRecordNumber(n);
+  OpenFile& f = *c.file;
+  CheckWritable(f);
+  Load(f);
+  std::size_t offset = static_cast<std::size_t>(n - 1) * c.recordLength;
+  if (f.image.size() < offset + c.recordLength) f.image.resize(offset + c.recordLength, '\0');
+  std::memcpy(f.image.data() + offset, buffer, c.recordLength);
+  f.changed = true;
+}
+
+void ReplaceAllRecords(FileNumber file, const void* buffer, long count) {
+  Channel& c = ChannelOf(file);
+  OpenFile& f = *c.file;
+  CheckWritable(f);
+  f.image.assign(static_cast<const char*>(buffer), static_cast<std::size_t>(std::max(count, 0L)) * c.recordLength);
+  f.loaded = true;
+  f.changed = true;
+}
+
+void CloseFile(FileNumber file) {
+  OpenFile* f = ChannelOf(file).file;
+  channels.erase(file);
+  if (--f->users == 0) Finish(f, true);
+}
+
+void CloseAllFiles() {
+  channels.clear();
+  std::vector<OpenFile*> files;
+  for (auto& f : openFiles) files.push_back(f.get());
+  std::exception_ptr first;
+  for (OpenFile* f : files) {
+    try {
+      Finish(f, true);
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
+}
+
+void AbandonAllFiles() {
+  channels.clear();
+  for (auto& f : openFiles) close(f->fd);
+  openFiles.clear();
+}
+
+int OpenFileCount() { return static_cast<int>(channels.size()); }
+
+bool IsOpenHere(dev_t device, ino_t inode) { return FindOpen(device, inode) != nullptr; }
+
+long long OpenLengthHere(dev_t device, ino_t inode) {
+  OpenFile* f = FindOpen(device, inode);
+  return f ? Length(*f) : -1;
+}
+
+void SetBeforeLockHookForTest(std::function<void()> hook) { beforeLockHook = std::move(hook); }

@@ -1,0 +1,174 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+#include "tests/platform/files_fixture.h"
+
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c -= 32;
+  return s;
+}
+
+class PathsTest : public FilesTest {};
+
+TEST_F(PathsTest, DrivesMapToTheirDirectories) {
+  MakeDir("floppy");
+  MakeDir("d/sub");
+  EXPECT_EQ(DriveRoot('C'), "/");
+  EXPECT_EQ(DriveRoot('D'), std::nullopt);
+  EXPECT_EQ(DriveRoot('1'), std::nullopt);
+
+  SetEnv("ROLVANE_DRIVE_D", Host("d") + "/");
+  SetEnv("HOME", dir_);
+  SetEnv("ROLVANE_DRIVE_A", "~/floppy");
+  EXPECT_EQ(DriveRoot('d'), Host("d"));
+  EXPECT_EQ(DriveRoot('A'), Host("floppy"));
+  EXPECT_EQ(HostPath("D:\\sub\\CONTACT.DAT"), Host("d/sub/CONTACT.DAT"));
+  EXPECT_EQ(HostPath("a:/x.bak"), Host("floppy/x.bak"));
+  // ".." stops at the drive's root.
+  EXPECT_EQ(HostPath("D:\\..\\..\\sub\\..\\..\\x"), Host("d/x"));
+
+  SetEnv("ROLVANE_DRIVE_C", Host("d"));
+  EXPECT_EQ(HostPath("C:\\sub"), Host("d/sub"));
+
+  EXPECT_EQ(DosErrorOf([] { HostPath("Q:\\CONTACT.DAT"); }), 68);
+  SetEnv("ROLVANE_DRIVE_B", Host("no-disk"));
+  EXPECT_EQ(DosErrorOf([] { HostPath("B:\\CONTACT.DAT"); }), 71);
+  EXPECT_EQ(DosErrorOf([] { HostPath(""); }), 64);
+  EXPECT_EQ(DosErrorOf([] { HostPath(std::string("C:\\a\0b", 6)); }), 64);
+}
+
+TEST_F(PathsTest, NamesMatchWithoutRegardToCase) {
+  MakeDir("Data");
+  MakeDir("DATA");
+  Write("Data/contact.dat", "a");
+  Write("Data/CONTACT.DAT", "b");
+  Write("Data/Keyword.dat", "c");
+  Write("Data/plain", "d");
+  SetEnv("ROLVANE_DRIVE_D", dir_);
+  const std::pair<const char*, const char*> table[] = {
+      {"D:\\Data\\contact.dat", "Data/contact.dat"},  // exact match wins
+      {"D:\\Data\\Contact.Dat", "Data/CONTACT.DAT"},  // else first in byte order
+      {"D:\\Data\\KEYWORD.DAT", "Data/Keyword.dat"},
+      {"D:\\data\\x", "DATA/x"},                      // directories alike
+      {"D:\\Data\\New.Dat", "Data/New.Dat"},          // a new name as written
+      {"d:/Data/./../Data\\keyword.DAT", "Data/Keyword.dat"},
+      {"D:\\Data\\", "Data"},
+  };
+  for (auto [dos, host] : table) EXPECT_EQ(HostPath(dos), Host(host)) << dos;
+
+  EXPECT_EQ(DosErrorOf([] { HostPath("D:\\nodir\\CONTACT.DAT"); }), 76);
+  EXPECT_EQ(DosErrorOf([] { HostPath("D:\\Data\\plain\\CONTACT.DAT"); }), 76);
+}
+
+TEST_F(PathsTest, UpperCasedHostPathsFindTheirFiles) {
+  MakeDir("x");
+  Write("x/contact.dat", "");
+  EXPECT_EQ(HostPath(Upper(Dos("x\\contact.dat"))), Host("x/contact.dat"));
+  EXPECT_TRUE(FileExists(Upper(Dos("X/CONTACT.DAT"))));
+}
+
+TEST_F(PathsTest, CreatedFilesKeepTheNameAsWritten) {
+  FileNumber f = OpenRandom("MiXed.Dat", 14);
+  CloseFile(f);
+  EXPECT_EQ(Names(), std::vector<std::string>{"MiXed.Dat"});
+}
+
+TEST_F(PathsTest, RelativePathsAndTheCurrentDirectory) {
+  MakeDir("Sub/inner");
+  ASSERT_EQ(chdir(Host("Sub").c_str()), 0);
+  EXPECT_EQ(HostPath("contact.dat"), Host("Sub/contact.dat"));
+  EXPECT_EQ(HostPath("INNER\\..\\..\\x"), Host("x"));
+  EXPECT_EQ(HostPath("C:inner"), Host("Sub/inner"));
+  EXPECT_EQ(HostPath("\\tmp"), "/tmp");  // the current drive is C:
+  EXPECT_EQ(CurrentDosDirectory(), Dos("Sub"));
+
+  // The drive whose root holds the directory most closely names it.
+  SetEnv("ROLVANE_DRIVE_D", dir_);
+  SetEnv("ROLVANE_DRIVE_E", "/tmp");
+  EXPECT_EQ(CurrentDosDirectory(), "D:\\Sub");
+  EXPECT_EQ(HostPath("\\x"), Host("x"));
+  EXPECT_EQ(HostPath("D:x"), Host("Sub/x"));
+  EXPECT_EQ(HostPath("..\\..\\..\\x"), Host("x"));
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  EXPECT_EQ(CurrentDosDirectory(), "D:\\");
+  ASSERT_EQ(chdir("/"), 0);
+  EXPECT_EQ(CurrentDosDirectory(), "C:\\");
+}
+
+TEST_F(PathsTest, NonAsciiNamesAreCodePage437Inside) {
+  MakeDir("Donn\xC3\xA9" "es");  // "Données" on the host
+  ASSERT_EQ(chdir(Host("Donn\xC3\xA9" "es").c_str()), 0);
+  std::string dos = CurrentDosDirectory();
+  EXPECT_EQ(dos, Dos("Donn\x82" "es"));
+  EXPECT_EQ(HostPath(dos + "\\new"), Host("Donn\xC3\xA9" "es/new"));
+  EXPECT_EQ(HostPath(Upper(dos)), Host("Donn\xC3\xA9" "es"));
+  EXPECT_EQ(HostPath(Dos("Caf\x82")), Host("Caf\xC3\xA9"));
+}
+
+TEST_F(PathsTest, FileOperations) {
+  MakeDir("sub");
+  Write("a.dat", "aaa");
+  Write("b.dat", "bb");
+  EXPECT_TRUE(FileExists("A.DAT"));
+  EXPECT_FALSE(FileExists("sub"));
+  EXPECT_FALSE(FileExists("none.dat"));
+  EXPECT_FALSE(FileExists("nodir\\none.dat"));
+  EXPECT_EQ(FileLength("A.dat"), 3);
+  EXPECT_EQ(DosErrorOf([] { FileLength("none.dat"); }), 53);
+  EXPECT_EQ(DosErrorOf([] { FileLength("nodir\\none.dat"); }), 76);
+
+  // A failed rename or delete changes nothing.
+  EXPECT_EQ(DosErrorOf([] { RenameFile("a.dat", "B.DAT"); }), 58);
+  EXPECT_EQ(DosErrorOf([] { RenameFile("none.dat", "c.dat"); }), 53);
+  EXPECT_EQ(DosErrorOf([] { DeleteFile("none.dat"); }), 53);
+  EXPECT_EQ(DosErrorOf([] { DeleteFile("sub"); }), 75);
+  EXPECT_EQ(Read("a.dat"), "aaa");
+  EXPECT_EQ(Read("b.dat"), "bb");
+
+  RenameFile("A.DAT", "sub\\C.dat");
+  EXPECT_EQ(Read("sub/C.dat"), "aaa");
+  DeleteFile("B.Dat");
+  EXPECT_EQ(Names(), std::vector<std::string>{"sub"});
+}
+
+TEST_F(PathsTest, ReplaceIsOneRenameKeepingTheTargetsModeAndLink) {
+  MakeDir("real");
+  Write("real/CONTACT.DAT", "old");
+  ASSERT_EQ(chmod(Host("real/CONTACT.DAT").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real/CONTACT.DAT", Host("CONTACT.DAT").c_str()), 0);
+  Write("temp.$$$", "new");
+  ReplaceFile("TEMP.$$$", "contact.dat");
+  EXPECT_EQ(Read("real/CONTACT.DAT"), "new");
+  struct stat st;
+  ASSERT_EQ(lstat(Host("CONTACT.DAT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(Host("CONTACT.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(FileExists("temp.$$$"));
+  EXPECT_EQ(DosErrorOf([] { ReplaceFile("temp.$$$", "contact.dat"); }), 53);
+
+  Write("x.dat", "x");
+  ReplaceFile("x.dat", "fresh.dat");  // no target yet
+  EXPECT_EQ(Read("fresh.dat"), "x");
+}
+
+TEST_F(PathsTest, AFileOpenHereIsNotDeletedOrReplacedUnderneath) {
+  Write("CONTACT.DAT", std::string(14, 'k'));
+  Write("temp.$$$", "t");
+  FileNumber f = OpenRandom("contact.dat", 14);
+  EXPECT_EQ(DosErrorOf([] { DeleteFile("CONTACT.DAT"); }), 55);
+  EXPECT_EQ(DosErrorOf([] { ReplaceFile("temp.$$$", "CONTACT.DAT"); }), 55);
+  EXPECT_EQ(DosErrorOf([] { RenameFile("CONTACT.DAT", "other.dat"); }), 55);
+  WriteRecord(f, 2, std::string(14, 'n').data());
+  EXPECT_EQ(FileLength("CONTACT.DAT"), 28);  // what this process sees
+  CloseFile(f);
+  EXPECT_EQ(Read("CONTACT.DAT"), std::string(14, 'k') + std::string(14, 'n'));
+  DeleteFile("CONTACT.DAT");
+  EXPECT_FALSE(FileExists("CONTACT.DAT"));
+}
+
+}  // namespace

@@ -1,0 +1,352 @@
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "platform/paths.h"
+#include "platform/random_file.h"
+#include "tests/platform/files_fixture.h"
+
+namespace {
+
+constexpr std::size_t L = 533;
+
+std::string Record(char fill) { return std::string(L, fill); }
+
+std::string ReadN(FileNumber f, long n) {
+  std::string r(L, '?');
+  ReadRecord(f, n, r.data());
+  return r;
+}
+
+int OpenDescriptors() {
+  int n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+ino_t Inode(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Bytes this process has read from files so far.
+long long BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  long long value;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return -1;
+}
+
+// A child process that runs `body`, then exits with the DOS error it threw (0: none).
+template <class F>
+pid_t Spawn(F body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    int code = 0;
+    try {
+      body();
+    } catch (const DosError& e) {
+      code = e.number();
+    } catch (...) {
+      code = 1;
+    }
+    _exit(code);
+  }
+  return pid;
+}
+
+int ExitCode(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+class RandomFileTest : public FilesTest {
+ protected:
+  std::vector<std::string> TempFiles() {
+    std::vector<std::string> temps;
+    for (const std::string& name : Names())
+      if (name.find(".rvtmp.") != std::string::npos) temps.push_back(name);
+    return temps;
+  }
+};
+
+TEST_F(RandomFileTest, RecordsByNumber) {
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  EXPECT_TRUE(FileExists("contact.dat"));
+  EXPECT_EQ(RecordCount(f), 0);
+  EXPECT_EQ(ReadN(f, 1), std::string(L, '\0'));
+  WriteRecord(f, 1, Record('a').data());
+  WriteRecord(f, 2, Record('b').data());
+  WriteRecord(f, 4, Record('d').data());  // the gap is zero bytes
+  EXPECT_EQ(RecordCount(f), 4);
+  EXPECT_EQ(ReadN(f, 2), Record('b'));
+  EXPECT_EQ(ReadN(f, 3), std::string(L, '\0'));
+  EXPECT_EQ(ReadN(f, 5), std::string(L, '\0'));
+  std::string three(3 * L, '?');
+  ReadRecords(f, 3, 3, three.data());
+  EXPECT_EQ(three, std::string(L, '\0') + Record('d') + std::string(L, '\0'));
+  EXPECT_EQ(DosErrorOf([&] { ReadN(f, 0); }), 63);
+  EXPECT_EQ(Read("CONTACT.DAT"), "");  // nothing reaches the disk before the close
+  CloseFile(f);
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('a') + Record('b') + std::string(L, '\0') + Record('d'));
+  EXPECT_EQ(OpenFileCount(), 0);
+  EXPECT_EQ(DosErrorOf([&] { CloseFile(f); }), 52);
+  EXPECT_EQ(DosErrorOf([&] { RecordCount(f); }), 52);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(RandomFileTest, OpenFailuresLeaveNothingBehind) {
+  MakeDir("sub");
+  EXPECT_EQ(DosErrorOf([] { OpenRandom("nodir\\CONTACT.DAT", L); }), 76);
+  EXPECT_EQ(DosErrorOf([] { OpenRandom("sub", L); }), 75);
+  EXPECT_EQ(DosErrorOf([] { OpenRandom("Q:\\CONTACT.DAT", L); }), 68);
+  EXPECT_EQ(Names(), std::vector<std::string>{"sub"});
+  EXPECT_TRUE(Names("sub").empty());
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
+TEST_F(RandomFileTest, DamagedFileKeepsItsTail) {
+  std::string tail = "partial\x1a tail";
+  std::string original = Record('a') + std::string(L, '\0') + Record('c') + tail;
+  Write("CONTACT.DAT", original);
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  EXPECT_EQ(RecordCount(f), 3);
+  EXPECT_EQ(ReadN(f, 2), std::string(L, '\0'));
+  EXPECT_EQ(ReadN(f, 4), std::string(L, '\0'));  // the tail is never a record
+  WriteRecord(f, 1, Record('A').data());
+  EXPECT_EQ(RecordCount(f), 3);
+  CloseFile(f);
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('A') + original.substr(L));
+
+  f = CreateRandom("CONTACT.DAT", L);  // emptied: the tail goes as well
+  EXPECT_EQ(RecordCount(f), 0);
+  EXPECT_EQ(Read("CONTACT.DAT").size(), original.size());  // until it is closed
+  CloseFile(f);
+  EXPECT_EQ(Read("CONTACT.DAT"), "");
+}
+
+TEST_F(RandomFileTest, ReplaceAllRecordsDropsTheTail) {
+  Write("KEYWORD.DAT", std::string(14, 'x') + "tail");
+  FileNumber f = OpenRandom("KEYWORD.DAT", 14);
+  std::string sorted = std::string(14, 'a') + std::string(14, 'b');
+  ReplaceAllRecords(f, sorted.data(), 2);
+  EXPECT_EQ(RecordCount(f), 2);
+  CloseFile(f);
+  EXPECT_EQ(Read("KEYWORD.DAT"), sorted);
+}
+
+TEST_F(RandomFileTest, ReadsBeforeAnyWriteReadOnlyWhatIsAsked) {
+  const long records = 100000;
+  {
+    std::ofstream out(Host("CONTACT.DAT"), std::ios::binary);
+    for (long i = 0; i < records; ++i) out << Record(static_cast<char>('A' + i % 26));
+  }
+  ino_t before = Inode(Host("CONTACT.DAT"));
+  long long start = BytesRead();
+  ASSERT_GE(start, 0);
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  EXPECT_EQ(RecordCount(f), records);
+  std::string page(20 * L, '?');
+  for (long n = 50001; n <= 50020; ++n) ReadRecord(f, n, page.data() + (n - 50001) * L);
+  EXPECT_LT(BytesRead() - start, 40 * static_cast<long long>(L));
+  EXPECT_EQ(page.substr(0, L), Record(static_cast<char>('A' + 50000 % 26)));
+  CloseFile(f);
+  EXPECT_EQ(Inode(Host("CONTACT.DAT")), before);  // an unchanged file is just closed
+}
+
+TEST_F(RandomFileTest, OpensInOneProcessShareOneDescriptor) {
+  Write("CONTACT.DAT", Record('a'));
+  int baseline = OpenDescriptors();
+  FileNumber first = OpenRandom("CONTACT.DAT", L);
+  FileNumber second = OpenRandom("contact.dat", L);
+  FileNumber keywords = OpenRandom("CONTACT.DAT", 13);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(OpenDescriptors(), baseline + 1);
+  EXPECT_EQ(OpenFileCount(), 3);
+  WriteRecord(second, 2, Record('b').data());
+  EXPECT_EQ(RecordCount(first), 2);
+  EXPECT_EQ(ReadN(first, 2), Record('b'));
+  EXPECT_EQ(RecordCount(keywords), static_cast<long>(2 * L / 13));
+  CloseFile(second);
+  CloseFile(keywords);
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('a'));  // still open through `first`
+  WriteRecord(first, 3, Record('c').data());
+  CloseFile(first);
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('a') + Record('b') + Record('c'));
+  EXPECT_EQ(OpenDescriptors(), baseline);
+}
+
+TEST_F(RandomFileTest, AnotherCopyHoldingTheFileMeansPermissionDenied) {
+  Write("CONTACT.DAT", Record('a'));
+  int held[2], release[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(release), 0);
+  pid_t child = Spawn([&] {
+    FileNumber f = OpenRandom("CONTACT.DAT", L);
+    WriteRecord(f, 1, Record('c').data());
+    char c = 1;
+    if (write(held[1], &c, 1) != 1 || read(release[0], &c, 1) != 1) _exit(2);
+    CloseFile(f);
+  });
+  char c;
+  ASSERT_EQ(read(held[0], &c, 1), 1);
+  EXPECT_EQ(DosErrorOf([] { OpenRandom("CONTACT.DAT", L); }), 70);
+  EXPECT_EQ(OpenFileCount(), 0);
+  ASSERT_EQ(write(release[1], &c, 1), 1);
+  EXPECT_EQ(ExitCode(child), 0);
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  EXPECT_EQ(ReadN(f, 1), Record('c'));  // the other copy's write-back
+  CloseFile(f);
+  for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
+}
+
+TEST_F(RandomFileTest, AFileReplacedWhileWaitingForTheLockIsOpenedAgain) {
+  Write("CONTACT.DAT", Record('o'));
+  Write("new.dat", Record('n'));
+  int replaced = 0;
+  SetBeforeLockHookForTest([&] {
+    if (replaced++ == 0) {
+      ASSERT_EQ(rename(Host("new.dat").c_str(), Host("CONTACT.DAT").c_str()), 0);
+    }
+  });
+  int baseline = OpenDescriptors();
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  EXPECT_EQ(replaced, 2);
+  EXPECT_EQ(ReadN(f, 1), Record('n'));
+  EXPECT_EQ(OpenDescriptors(), baseline + 1);  // the stale descriptor is gone
+  CloseFile(f);
+}
+
+TEST_F(RandomFileTest, AKilledWriteBackLeavesTheOldOrTheNewContent) {
+  const long records = 20 * 1024 * 1024 / L;
+  auto content = [&](int generation) {
+    std::string bytes(records * L, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      bytes[i] = static_cast<char>((i * 7 + i / 4096 + generation * 13) & 0xff);
+    return bytes;
+  };
+  std::string current = content(0);
+  Write("CONTACT.DAT", current);
+
+  // Starts a child that replaces the file with `generation`; returns once it is
+  // about to close (and write back).
+  auto start = [&](int generation, pid_t& pid) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid = Spawn([&] {
+      std::string bytes = content(generation);
+      FileNumber f = OpenRandom("CONTACT.DAT", L);
+      ReplaceAllRecords(f, bytes.data(), records);
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1) _exit(2);
+      CloseFile(f);
+    });
+    char c;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+  };
+
+  using Clock = std::chrono::steady_clock;
+  pid_t pid;
+  start(1, pid);
+  Clock::time_point t0 = Clock::now();
+  ASSERT_EQ(ExitCode(pid), 0);
+  long long writeBackMicros = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - t0).count();
+  current = content(1);
+  ASSERT_EQ(Read("CONTACT.DAT"), current);
+
+  std::mt19937 random(20260101);
+  int sawOld = 0, sawNew = 0;
+  for (int generation = 2; generation < 22; ++generation) {
+    long long delay = std::uniform_int_distribution<long long>(0, writeBackMicros * 11 / 10)(random);
+    start(generation, pid);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay));
+    kill(pid, SIGKILL);
+    ExitCode(pid);
+    std::string after = Read("CONTACT.DAT");
+    std::string next = content(generation);
+    bool isOld = after == current, isNew = after == next;
+    ASSERT_TRUE(isOld || isNew) << "killed " << delay << " us into the write-back";
+    (isOld ? sawOld : sawNew)++;
+    if (isNew) current = std::move(next);
+    for (const std::string& temp : TempFiles()) unlink(Host(temp).c_str());
+  }
+  std::printf("write-back %lld us; killed runs left the old content %d times, the new %d times\n",
+              writeBackMicros, sawOld, sawNew);
+}
+
+TEST_F(RandomFileTest, AFailedWriteBackLeavesTheOldContent) {
+  std::string old = Record('o') + "tail";
+  Write("CONTACT.DAT", old);
+  pid_t pid = Spawn([] {
+    rlimit limit{64 * 1024, 64 * 1024};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, SIG_IGN);
+    std::string big(1000 * L, 'n');
+    FileNumber f = OpenRandom("CONTACT.DAT", L);
+    ReplaceAllRecords(f, big.data(), 1000);
+    CloseFile(f);
+  });
+  EXPECT_EQ(ExitCode(pid), 61);
+  EXPECT_EQ(Read("CONTACT.DAT"), old);
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(RandomFileTest, CloseAllClosesEverythingThenReportsTheFirstFailure) {
+  MakeDir("gone");
+  FileNumber lost = OpenRandom("gone\\CONTACT.DAT", L);
+  FileNumber kept = OpenRandom("KEYWORD.DAT", 14);
+  WriteRecord(lost, 1, Record('x').data());
+  WriteRecord(kept, 1, std::string(14, 'k').data());
+  int baseline = OpenDescriptors();
+  std::filesystem::rename(Host("gone"), Host("moved"));
+  EXPECT_EQ(DosErrorOf([] { CloseAllFiles(); }), 76);
+  EXPECT_EQ(OpenFileCount(), 0);
+  EXPECT_EQ(OpenDescriptors(), baseline - 2);
+  EXPECT_EQ(Read("KEYWORD.DAT"), std::string(14, 'k'));
+  EXPECT_EQ(Read("moved/CONTACT.DAT"), "");
+  EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(RandomFileTest, AbandonDropsEveryChange) {
+  Write("CONTACT.DAT", Record('a'));
+  int baseline = OpenDescriptors();
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  WriteRecord(f, 1, Record('z').data());
+  AbandonAllFiles();
+  EXPECT_EQ(OpenFileCount(), 0);
+  EXPECT_EQ(OpenDescriptors(), baseline);
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('a'));
+}
+
+TEST_F(RandomFileTest, WriteBackFollowsLinksAndKeepsPermissions) {
+  MakeDir("real");
+  Write("real/contact.dat", Record('a'));
+  ASSERT_EQ(chmod(Host("real/contact.dat").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real/contact.dat", Host("CONTACT.DAT").c_str()), 0);
+  ino_t before = Inode(Host("real/contact.dat"));
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  WriteRecord(f, 2, Record('b').data());
+  CloseFile(f);
+  struct stat st;
+  ASSERT_EQ(lstat(Host("CONTACT.DAT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(Host("real/contact.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_NE(st.st_ino, before);  // replaced by a rename, not rewritten in place
+  EXPECT_EQ(Read("real/contact.dat"), Record('a') + Record('b'));
+  EXPECT_TRUE(Names("real") == std::vector<std::string>{"contact.dat"});
+}
+
+}  // namespace
