@@ -1,4 +1,4 @@
-// The 80x25 text screen the whole program draws on, and the BASIC-like primitives
+// The 80x25 text screen the whole program draws on, and the few drawing primitives
 // every activity uses. Rows and columns count from 1. Text is code page 437 bytes.
 // Nothing ever scrolls: text past column 80 is cut, a new line on row 25 stays on row 25.
 #pragma once

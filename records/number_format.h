@@ -9,6 +9,6 @@
 std::string NumberText(double value);
 // As printed on the screen: NumberText followed by a space (" 1234 ").
 std::string PrintedNumber(double value);
-// The number at the start of a text, as a BASIC VAL reads it: leading spaces skipped,
+// The number at the start of a text, read the way the stored files always were: blanks skipped,
 // an optional sign, digits and one point, an exponent; 0 when there is none.
 double NumericValue(const std::string& text);
