@@ -1,0 +1,47 @@
+// For the terminal tests only: shows the DOS code of every key it reads, every glyph of
+// the character set, and lets the test change the cursor and hand the terminal away.
+//   q ends, t shows the cursor and toggles it between thin and tall, s runs a command
+//   outside the screen (it waits for Enter).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/terminal.h"
+#include "platform/terminal_session.h"
+
+int main() {
+  StartTerminal();
+  SetColour(7, 0);
+  ClearScreen();
+  PrintAt(1, 1, "Keys: q ends, t toggles the tall cursor, s runs a command");
+  for (int b = 0; b < 256; ++b) PutChar(3 + b / 32, 1 + b % 32, static_cast<std::uint8_t>(b));
+  bool tall = false;
+  for (int count = 1;; ++count) {
+    DosKey key = WaitKey();
+    std::string line = "Key " + std::to_string(count) + ": " + KeyName(key) + " (" +
+                       std::to_string(key.code) + "," + std::to_string(key.scan) + ")";
+    line.resize(kScreenCols, ' ');
+    PrintAt(12 + (count - 1) % 10, 1, line);  // the last ten keys stay in view
+    if (key == keys::Char('q')) break;
+    if (key == keys::Char('t')) {
+      tall = !tall;
+      SetCursorTall(tall);
+      ShowCursor(true);
+      Locate(22, 10);
+    }
+    if (key == keys::Char('s')) {
+      PresentScreen();
+      CurrentTerminal()->Suspend();
+      int status = std::system("printf 'outside the program\\n'; read line");
+      CurrentTerminal()->Resume();
+      PrintAt(23, 1, "command status " + std::to_string(status));
+    }
+  }
+  SetColour(7, 0);
+  ClearScreen();
+  PresentScreen();
+  StopTerminal();
+  return 0;
+}

@@ -1,0 +1,87 @@
+# The terminal edge as a user meets it: keys arrive as DOS codes, every glyph of the
+# character set shows, the cursor changes shape, and the screen is handed away and back.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
+
+e2e_start_held "$E2E_BUILD/rvtest_terminal"
+e2e_wait_for "Keys: q ends"
+e2e_tmux pipe-pane -O "cat >>'$E2E_DIR/output'"
+
+e2e_expect_at 3 1 " ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+e2e_expect_at 4 1 ' !"#$%&'"'"'()*+,-./0123456789:;<=>?'
+e2e_expect_at 6 1 '`abcdefghijklmnopqrstuvwxyz{|}~⌂'
+e2e_expect_at 7 1 "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"
+e2e_expect_at 8 1 "áíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐"
+e2e_expect_at 9 1 "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+e2e_expect_at 10 1 "αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■"
+
+count=0
+# expect_key "SHOWN AS" tmux-key...: the keys make one key press the program shows so.
+expect_key() {
+  local shown="$1"
+  shift
+  e2e_keys "$@"
+  count=$((count + 1))
+  e2e_wait_for "Key $count: $shown" 5
+}
+expect_key "Up (0,72)" Up
+expect_key "Down (0,80)" Down
+expect_key "Left (0,75)" Left
+expect_key "Right (0,77)" Right
+expect_key "Home (0,71)" Home
+expect_key "End (0,79)" End
+expect_key "PgUp (0,73)" PPage
+expect_key "PgDn (0,81)" NPage
+expect_key "Ins (0,82)" IC
+expect_key "Del (0,83)" DC
+expect_key "F1 (0,59)" F1
+expect_key "F10 (0,68)" F10
+expect_key "F11 (0,133)" F11
+expect_key "F12 (0,134)" F12
+expect_key "Shift+F1 (0,84)" S-F1
+expect_key "Up (0,72)" S-Up
+expect_key "scan 115 (0,115)" C-Left
+expect_key "scan 15 (0,15)" BTab
+expect_key "Backspace (8,0)" BSpace
+expect_key "Enter (13,0)" Enter
+expect_key "Tab (9,0)" Tab
+expect_key "Esc (27,0)" Escape
+expect_key "char 3 (3,0)" C-c
+expect_key "'a' (97,0)" a
+e2e_type "é"
+count=$((count + 1))
+e2e_wait_for "Key $count: char 130 (130,0)" 5
+# A character the PC lacks is no key at all: the next key is the next count.
+e2e_type "€"
+expect_key "'b' (98,0)" b
+# Esc at once followed by a letter is two keys, not a prefix of one.
+e2e_keys Escape x
+count=$((count + 2))
+e2e_wait_for "Key $((count - 1)): Esc" 5
+e2e_wait_for "Key $count: 'x' (120,0)" 5
+
+# The cursor: thin is the blinking underline, tall the blinking block, sent once each.
+expect_key "'t'" t
+expect_key "'t'" t
+expect_key "'a'" a
+sleep 0.3
+shapes="$(grep -ao $'\e\\[[0-9] q' "$E2E_DIR/output" | tr -d '\033' | tr '\n' ' ' || true)"
+[ "$shapes" = "[1 q [3 q " ] || e2e_fail "cursor shapes sent: '$shapes'"
+
+# Handing the terminal to a command and taking it back repaints the screen.
+e2e_keys s
+e2e_wait_for "outside the program"
+[ "$(e2e_terminal_modes)" = "alternate=0 cursor=1 keypad=0" ] ||
+  e2e_fail "the command got the terminal in $(e2e_terminal_modes)"
+e2e_keys Enter
+e2e_wait_for "command status 0"
+e2e_expect_at 9 1 "└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀"
+[ "$(e2e_terminal_modes)" = "alternate=1 cursor=1 keypad=1" ] ||
+  e2e_fail "back from the command, the modes are $(e2e_terminal_modes)"
+
+e2e_keys q
+e2e_expect_gone 0
+[ "$(e2e_terminal_modes)" = "alternate=0 cursor=1 keypad=0" ] ||
+  e2e_fail "the terminal is left in $(e2e_terminal_modes)"
+sleep 0.2
+tail -c 200 "$E2E_DIR/output" | grep -aq $'\e\\[0 q' || e2e_fail "the cursor shape was not given back"
+echo "ok: terminal"
