@@ -1,0 +1,37 @@
+// The program-wide error trap: a sharing conflict waits and retries, anything else ends
+// the program with the system's message.
+#pragma once
+
+#include <exception>
+
+#include "platform/dos_error.h"
+#include "platform/random_file.h"
+
+// One round of waiting out a sharing conflict: the network notice, six looks at the
+// keyboard, the files of the failed operation dropped unwritten, and on Esc DataPath
+// switched to the current directory; otherwise a short pause before the retry.
+void ErrorTrap();
+
+// Runs `op`, and again after each sharing conflict until it succeeds; `op` must take
+// its file names from DataPath each time, since Esc moves it. Only a run that started
+// with no file open retries: dropping the files is then exactly undoing `op`. Inside
+// such a run, and for every other error, the failure goes on to the caller.
+template <class Op>
+void Trapped(Op&& op) {
+  const bool retryable = OpenFileCount() == 0;
+  for (;;) {
+    try {
+      op();
+      return;
+    } catch (const DosError& e) {
+      if (e.number() != dos::kPermissionDenied || !retryable) throw;
+    }
+    ErrorTrap();
+  }
+}
+
+// The end for a failure no handler took: the files keep what they held before the
+// failed activity, the terminal is given back, and the message goes to standard error
+// as "rolvane: MESSAGE (DOS error N)". Returns the exit status.
+int FatalError(const DosError& error);
+int FatalError(const std::exception& error);

@@ -1,0 +1,184 @@
+#include "browser/main_loop.h"
+
+#include <string>
+
+#include "browser/data_path.h"
+#include "browser/error_trap.h"
+#include "browser/keyword_panel.h"
+#include "browser/list_page.h"
+#include "browser/record_view.h"
+#include "browser/sort.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/random_file.h"
+#include "records/find_by_initial.h"
+#include "records/globals.h"
+#include "screen/bars.h"
+#include "screen/box.h"
+#include "screen/pointer_select.h"
+#include "screen/prompts.h"
+
+namespace {
+
+enum class Redraw { kFull, kPage, kList };
+
+struct MainLoopState {
+  long firstShown = 1;
+  long lastShown = 20;
+  int barToggle = 1;
+  long count = 0;  // contacts in CONTACT.DAT at the last full redraw
+  Redraw redraw = Redraw::kFull;
+};
+
+std::string ContactFile() { return DataPath + "CONTACT.DAT"; }
+
+long ContactCount() {
+  const FileNumber file = OpenRandom(ContactFile(), kContactLength);
+  const long count = RecordCount(file);
+  CloseFile(file);
+  return count;
+}
+
+void DrawMainBox() {
+  DrawBox(2, 1, 23, 60, 0, 2, ColourScheme.mainScreenFg, ColourScheme.mainScreenBg, 0);
+}
+
+void DrawMainScreen(MainLoopState& s, Redraw kind) {
+  if (kind == Redraw::kFull) {
+    std::string panel = "firstscreen";
+    int mode = 250;
+    KeywordBrowser(panel, mode);
+    DrawBars(1, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
+    s.barToggle = 1;
+    DrawMainBox();
+    s.count = ContactCount();
+  } else if (kind == Redraw::kPage) {
+    DrawMainBox();
+  }
+  ShowListPage(ContactFile(), 3, 5, s.firstShown, s.lastShown);
+}
+
+void FirstPage(MainLoopState& s) {
+  s.firstShown = 1;
+  s.lastShown = 20;
+  s.redraw = Redraw::kFull;
+}
+
+void PageDown(MainLoopState& s) {
+  s.firstShown += 20;
+  s.lastShown += 20;
+  if (s.lastShown > s.count) {
+    Beep();
+    s.lastShown = s.count;
+    s.firstShown = s.count - 19;
+    if (s.firstShown < 1) s.firstShown = 1;
+  }
+  s.redraw = Redraw::kPage;
+}
+
+void PageUp(MainLoopState& s) {
+  s.firstShown -= 20;
+  s.lastShown -= 20;
+  if (s.firstShown < 1) {
+    Beep();
+    s.firstShown = 1;
+    s.lastShown = 20;
+  }
+  s.redraw = Redraw::kPage;
+}
+
+void LastPage(MainLoopState& s) {
+  s.lastShown = s.count;
+  s.firstShown = s.count - 19;
+  if (s.firstShown < 1) s.firstShown = 1;
+  s.redraw = Redraw::kPage;
+}
+
+void ToggleBars(MainLoopState& s) {
+  s.barToggle = s.barToggle == 1 ? 100 : 1;
+  DrawBars(s.barToggle, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
+  SetColour(ColourScheme.mainScreenFg, ColourScheme.mainScreenBg);
+  s.redraw = Redraw::kList;
+}
+
+// "Really Quit (Y/n)": true unless the answer is N.
+bool ReallyQuit() {
+  DrawBox(12, 30, 14, 50, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 1);
+  PrintAt(13, 32, "Really Quit (Y/n)");
+  return AskNoYes();
+}
+
+void JumpToLetter(MainLoopState& s) {
+  DrawBox(12, 25, 14, 55, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 1);
+  PrintAt(13, 27, "Jump to letter -> (?)");
+  const char key = static_cast<char>(WaitKey().code);
+  long found = 0;
+  Trapped([&] { found = FindByInitial(ContactFile(), key); });
+  if (found != 0) {
+    s.firstShown = found;
+    s.lastShown = found + 19;
+    s.redraw = Redraw::kPage;
+    return;
+  }
+  DrawBox(12, 25, 14, 55, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 1);
+  PrintAt(13, 27, std::string(" No records start with ") + key + " !");
+  Beep();
+  TimedPause(2);
+  s.redraw = Redraw::kFull;
+}
+
+}  // namespace
+
+void MainLoop() {
+  MainLoopState s;
+  for (;;) {
+    // A conflict may have left its notice over the list: a retry draws everything.
+    Redraw kind = s.redraw;
+    Trapped([&] {
+      const Redraw now = kind;
+      kind = Redraw::kFull;
+      DrawMainScreen(s, now);
+    });
+    const ActionCode code =
+        PointerSelect(3, 3, 22, ColourScheme.mainPointer, ColourScheme.mainScreenBg);
+    if (code >= 3 && code <= 22) {
+      const long chosen = code - 3 + s.firstShown;
+      Trapped([&] {
+        long recordNumber = chosen;
+        ShowRecord(recordNumber);
+      });
+      s.redraw = Redraw::kFull;
+      continue;
+    }
+    switch (code) {
+      case action::kPgDn: PageDown(s); break;
+      case action::kPgUp: PageUp(s); break;
+      case action::kEnd: LastPage(s); break;
+      case action::kHome:
+        s.firstShown = 1;
+        s.lastShown = 20;
+        s.redraw = Redraw::kPage;
+        break;
+      case action::kEsc:
+        if (ReallyQuit()) {
+          CloseAllFiles();
+          return;
+        }
+        FirstPage(s);
+        break;
+      case action::kTab: ToggleBars(s); break;
+      case action::kSpace: JumpToLetter(s); break;
+      case action::kF5:
+        Trapped([] { SortContacts(); });
+        FirstPage(s);
+        break;
+      case action::kF9:
+        ChangeDataPath();
+        FirstPage(s);
+        break;
+      // Ins, F1, F4, F6, F7, F8, Right and F10 start activities still to come; Del, F2
+      // and F3 do nothing here. All of them come back to the first page.
+      default: FirstPage(s); break;
+    }
+  }
+}
