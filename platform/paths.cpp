@@ -94,20 +94,30 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool Exists(const std::string& path) {
+struct Entry {
+  std::string name;
+  bool directory;
+};
+
+// The entry at `path`, if there is one; a link counts as what it points to.
+std::optional<bool> IsDirectoryEntry(const std::string& path) {
   struct stat st;
-  if (lstat(path.c_str(), &st) == 0) return true;
-  if (errno == ENOENT) return false;
-  ThrowErrno(errno, path, true);
+  if (lstat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    ThrowErrno(errno, path, true);
+  }
+  if (S_ISLNK(st.st_mode)) return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return S_ISDIR(st.st_mode);
 }
 
 // The entry of `dir` that `dosName` means: the exact name, else the first entry in
 // byte order that differs only in letter case.
-std::optional<std::string> MatchEntry(const std::string& dir, const std::string& dosName) {
+std::optional<Entry> MatchEntry(const std::string& dir, const std::string& dosName) {
   std::string prefix = dir == "/" ? "/" : dir + "/";
   std::string hostName = HostName(dosName);
-  if (Exists(prefix + dosName)) return dosName;
-  if (hostName != dosName && Exists(prefix + hostName)) return hostName;
+  if (std::optional<bool> d = IsDirectoryEntry(prefix + dosName)) return Entry{dosName, *d};
+  if (hostName != dosName)
+    if (std::optional<bool> d = IsDirectoryEntry(prefix + hostName)) return Entry{hostName, *d};
   std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
   if (!entries) ThrowErrno(errno, dir, true);
   std::optional<std::string> best;
@@ -118,7 +128,8 @@ std::optional<std::string> MatchEntry(const std::string& dir, const std::string&
         (!best || name < *best))
       best = name;
   }
-  return best;
+  if (!best) return std::nullopt;
+  return Entry{*best, IsDirectoryEntry(prefix + *best).value_or(false)};
 }
 
 bool Holds(const std::string& root, const std::string& hostPath) {
@@ -177,61 +188,77 @@ std::string HostPath(const std::string& dosPath) {
   if (dosPath.empty() || dosPath.find('\0') != std::string::npos)
     throw DosError(dos::kBadFileName, "no usable file name in \"" + dosPath + "\"");
   std::string rest = dosPath;
-  std::string cwd = HostCurrentDirectory();
-  DriveHit drive = DriveHolding(cwd);
-  std::string root = drive.root;
-  bool cwdOnDrive = true;
+  std::optional<char> drive;
   if (rest.size() >= 2 && rest[1] == ':') {
-    char letter = rest[0];
-    std::optional<std::string> mapped = DriveRoot(letter);
-    if (!mapped) throw DosError(dos::kDeviceUnavailable, std::string("drive ") + letter + ": is not mapped");
-    struct stat st;
-    if (stat(mapped->c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      throw DosError(dos::kDiskNotReady, *mapped + ": drive directory is missing");
-    root = *mapped;
-    if (char* real = realpath(mapped->c_str(), nullptr)) {
-      if (!Holds(root, cwd) && Holds(real, cwd)) root = real;
-      std::free(real);
-    }
-    cwdOnDrive = Holds(root, cwd);
+    drive = rest[0];
     rest.erase(0, 2);
   }
-
-  bool absolute = !rest.empty() && IsSeparator(rest[0]);
-  std::vector<std::string> parts = SplitHost(absolute || !cwdOnDrive ? root : cwd);
-  const std::size_t floor = SplitHost(root).size();  // ".." stops at the drive's root
-
+  const bool absolute = !rest.empty() && IsSeparator(rest[0]);
   std::vector<std::string> components;
+  bool upward = false;
   std::string component;
-  for (char c : rest) {
-    if (IsSeparator(c)) {
-      if (!component.empty()) components.push_back(component);
+  for (std::size_t i = 0; i <= rest.size(); ++i) {
+    if (i == rest.size() || IsSeparator(rest[i])) {
+      if (!component.empty() && component != ".") components.push_back(component);
+      upward = upward || component == "..";
       component.clear();
     } else {
-      component += c;
+      component += rest[i];
     }
   }
-  if (!component.empty()) components.push_back(component);
 
+  std::string root, cwd;
+  bool fromRoot = absolute;
+  if (drive) {
+    std::optional<std::string> mapped = DriveRoot(*drive);
+    if (!mapped) throw DosError(dos::kDeviceUnavailable, std::string("drive ") + *drive + ": is not mapped");
+    root = *mapped;
+    // "D:NAME" is taken from the current directory when it lies on D:, else from D:'s root.
+    if (!fromRoot) {
+      cwd = HostCurrentDirectory();
+      if (!Holds(root, cwd)) {
+        char* real = realpath(root.c_str(), nullptr);
+        if (real && Holds(real, cwd)) root = real;
+        else fromRoot = true;
+        std::free(real);
+      }
+    }
+  } else {
+    cwd = HostCurrentDirectory();
+    if (fromRoot || upward) root = DriveHolding(cwd).root;  // the current drive's
+  }
+  std::vector<std::string> parts = SplitHost(fromRoot ? root : cwd);
+
+  // Most paths name an existing file exactly as written: one look settles them.
+  if (!upward && !components.empty()) {
+    std::vector<std::string> exact = parts;
+    exact.insert(exact.end(), components.begin(), components.end());
+    std::string path = JoinHost(exact);
+    struct stat st;
+    bool directoryWanted = IsSeparator(rest.back());
+    if (lstat(path.c_str(), &st) == 0 && (!directoryWanted || S_ISDIR(st.st_mode))) return path;
+  }
+
+  if (drive) {
+    struct stat st;
+    if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      throw DosError(dos::kDiskNotReady, root + ": drive directory is missing");
+  }
+  const std::size_t floor = SplitHost(root).size();  // ".." stops at the drive's root
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string& name = components[i];
-    if (name == ".") continue;
     if (name == "..") {
       if (parts.size() > floor) parts.pop_back();
       continue;
     }
-    std::string dir = JoinHost(parts);
-    std::optional<std::string> match = MatchEntry(dir, name);
-    bool last = i + 1 == components.size();
-    if (last) {
-      parts.push_back(match ? *match : HostName(name));
+    std::optional<Entry> match = MatchEntry(JoinHost(parts), name);
+    if (i + 1 == components.size()) {
+      parts.push_back(match ? match->name : HostName(name));
       break;
     }
-    if (!match) throw DosError(dos::kPathNotFound, JoinHost(parts) + "/" + name + ": no such directory");
-    parts.push_back(*match);
-    struct stat st;
-    if (stat(JoinHost(parts).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-      throw DosError(dos::kPathNotFound, JoinHost(parts) + ": not a directory");
+    if (!match || !match->directory)
+      throw DosError(dos::kPathNotFound, JoinHost(parts) + "/" + name + ": no such directory");
+    parts.push_back(match->name);
   }
   return JoinHost(parts);
 }

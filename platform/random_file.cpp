@@ -14,16 +14,18 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/file_image.h"
 #include "platform/host_files.h"
 #include "platform/paths.h"
 
 namespace {
 
 constexpr int kBadRecordNumber = 63;
+constexpr std::size_t kMostReadAhead = 256 * 1024;
 
 // One per host file, however many file numbers use it. Until the first write, reads go
-// to the disk as asked; from then on the whole file lives in `image` until the last
-// user closes it.
+// to the disk as asked (reading further ahead only while the reads are sequential);
+// from then on the whole file lives in `image` until the last user closes it.
 struct OpenFile {
   std::string hostPath;
   dev_t device = 0;
@@ -34,7 +36,10 @@ struct OpenFile {
   long long diskLength = 0;
   bool loaded = false;
   bool changed = false;
-  std::string image;
+  FileImage image;
+  std::string window;  // bytes read ahead, from windowStart on
+  long long windowStart = 0;
+  std::size_t readAhead = 0;
 };
 
 struct Channel {
@@ -61,7 +66,7 @@ Channel& ChannelOf(FileNumber file) {
 }
 
 long long Length(const OpenFile& f) {
-  return f.loaded ? static_cast<long long>(f.image.size()) : f.diskLength;
+  return f.loaded ? static_cast<long long>(f.image.size) : f.diskLength;
 }
 
 void CheckRecordNumber(long n) {
@@ -83,25 +88,41 @@ std::size_t ReadAt(const OpenFile& f, char* buffer, std::size_t size, long long 
   return done;
 }
 
+// Reads from the disk, through a window that doubles while reads follow one another.
+std::size_t ReadThroughWindow(OpenFile& f, char* out, std::size_t bytes, long long offset) {
+  long long windowEnd = f.windowStart + static_cast<long long>(f.window.size());
+  if (offset < f.windowStart || offset + static_cast<long long>(bytes) > windowEnd) {
+    f.readAhead = offset == windowEnd ? std::min(std::max(2 * f.readAhead, 2 * bytes), kMostReadAhead) : 0;
+    std::size_t wanted = std::max(bytes, f.readAhead);
+    f.window.resize(std::min<long long>(wanted, std::max(f.diskLength - offset, 0LL)));
+    f.window.resize(ReadAt(f, f.window.data(), f.window.size(), offset));
+    f.windowStart = offset;
+  }
+  std::size_t available = std::min<std::size_t>(bytes, f.window.size() - (offset - f.windowStart));
+  std::memcpy(out, f.window.data() + (offset - f.windowStart), available);
+  return available;
+}
+
 // Whole records from `first` on, zero bytes where the file has none.
-void ReadWholeRecords(const OpenFile& f, std::size_t length, long first, long count, void* buffer) {
+void ReadWholeRecords(OpenFile& f, std::size_t length, long first, long count, void* buffer) {
   char* out = static_cast<char*>(buffer);
   long available = Length(f) / static_cast<long long>(length) - (first - 1);
   long present = std::clamp(available, 0L, count);
   std::size_t bytes = static_cast<std::size_t>(present) * length;
   long long offset = static_cast<long long>(first - 1) * static_cast<long long>(length);
   if (bytes > 0) {
-    if (f.loaded) std::memcpy(out, f.image.data() + offset, bytes);
-    else bytes = ReadAt(f, out, bytes, offset);
+    if (f.loaded) std::memcpy(out, f.image.data + offset, bytes);
+    else bytes = ReadThroughWindow(f, out, bytes, offset);
   }
   std::memset(out + bytes, 0, static_cast<std::size_t>(count) * length - bytes);
 }
 
 void Load(OpenFile& f) {
   if (f.loaded) return;
-  f.image.resize(static_cast<std::size_t>(f.diskLength));
-  f.image.resize(ReadAt(f, f.image.data(), f.image.size(), 0));
+  ResizeImage(f.image, static_cast<std::size_t>(f.diskLength), false);
+  ResizeImage(f.image, ReadAt(f, f.image.data, f.image.size, 0));
   f.loaded = true;
+  f.window = std::string();
 }
 
 void CheckWritable(const OpenFile& f) {
@@ -140,7 +161,7 @@ void WriteBack(OpenFile& f) {
   try {
     struct stat old;
     if (fstat(f.fd, &old) != 0) throw errno;
-    WriteAll(fd, f.image.data(), f.image.size());
+    WriteAll(fd, f.image.data, f.image.size);
     if (fchmod(fd, old.st_mode & 07777) != 0) throw errno;
     if (old.st_uid != geteuid() || old.st_gid != getegid()) {
       if (fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -177,11 +198,6 @@ void Finish(OpenFile* f, bool writeBack) {
 }
 
 OpenFile* Acquire(const std::string& host) {
-  struct stat st;
-  if (stat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
-    if (OpenFile* f = FindOpen(st.st_dev, st.st_ino)) return f;
-  }
   for (int attempt = 0;; ++attempt) {
     bool writable = true;
     int fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -210,15 +226,14 @@ OpenFile* Acquire(const std::string& host) {
     }
     // The holder we waited for may have renamed a new file over the path.
     struct stat now;
-    if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino &&
-        fstat(fd, &opened) == 0) {
+    if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
       auto f = std::make_unique<OpenFile>();
       f->hostPath = host;
       f->device = opened.st_dev;
       f->inode = opened.st_ino;
       f->fd = fd;
       f->writable = writable;
-      f->diskLength = opened.st_size;
+      f->diskLength = now.st_size;
       openFiles.push_back(std::move(f));
       return openFiles.back().get();
     }
@@ -251,7 +266,7 @@ FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength) {
     throw DosError(dos::kPathFileAccessError, host + ": read-only file");
   }
   f.changed = f.changed || Length(f) > 0;
-  f.image.clear();
+  ResizeImage(f.image, 0);
   f.loaded = true;
   return n;
 }
@@ -277,8 +292,8 @@ void WriteRecord(FileNumber file, long n, const void* buffer) {
   CheckWritable(f);
   Load(f);
   std::size_t offset = static_cast<std::size_t>(n - 1) * c.recordLength;
-  if (f.image.size() < offset + c.recordLength) f.image.resize(offset + c.recordLength, '\0');
-  std::memcpy(f.image.data() + offset, buffer, c.recordLength);
+  if (f.image.size < offset + c.recordLength) ResizeImage(f.image, offset + c.recordLength);
+  std::memcpy(f.image.data + offset, buffer, c.recordLength);
   f.changed = true;
 }
 
@@ -286,7 +301,9 @@ void ReplaceAllRecords(FileNumber file, const void* buffer, long count) {
   Channel& c = ChannelOf(file);
   OpenFile& f = *c.file;
   CheckWritable(f);
-  f.image.assign(static_cast<const char*>(buffer), static_cast<std::size_t>(std::max(count, 0L)) * c.recordLength);
+  std::size_t bytes = static_cast<std::size_t>(std::max(count, 0L)) * c.recordLength;
+  ResizeImage(f.image, bytes, false);
+  if (bytes > 0) std::memcpy(f.image.data, buffer, bytes);
   f.loaded = true;
   f.changed = true;
 }

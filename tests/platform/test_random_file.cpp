@@ -160,6 +160,14 @@ TEST_F(RandomFileTest, ReadsBeforeAnyWriteReadOnlyWhatIsAsked) {
   for (long n = 50001; n <= 50020; ++n) ReadRecord(f, n, page.data() + (n - 50001) * L);
   EXPECT_LT(BytesRead() - start, 40 * static_cast<long long>(L));
   EXPECT_EQ(page.substr(0, L), Record(static_cast<char>('A' + 50000 % 26)));
+
+  // Reading ahead serves scattered and sequential reads alike.
+  auto expected = [](long n) { return Record(static_cast<char>('A' + (n - 1) % 26)); };
+  for (long n : {records, 1L, 3L, 2L, 77777L, 4L, 5L, 4L}) EXPECT_EQ(ReadN(f, n), expected(n)) << n;
+  for (long n = 1; n <= records; ++n) ASSERT_EQ(ReadN(f, n), expected(n)) << n;
+  std::string last(3 * L, '?');
+  ReadRecords(f, records - 1, 3, last.data());
+  EXPECT_EQ(last, expected(records - 1) + expected(records) + std::string(L, '\0'));
   CloseFile(f);
   EXPECT_EQ(Inode(Host("CONTACT.DAT")), before);  // an unchanged file is just closed
 }
