@@ -1,0 +1,157 @@
+// The re-sort (F5) and the ordered insert over CONTACT.DAT files of 1,000 to 100,000
+// contacts. Each benchmark also times a plain read and write of the same file (read it
+// whole, write it to a temporary file, flush, rename over it) and reports the ratio.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "bench/contact_generator.h"
+#include "browser/sort.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/random_file.h"
+#include "records/contact_record.h"
+#include "records/globals.h"
+
+namespace {
+
+// No key during the passes; the closing "any key" is there at once.
+class BenchKeys : public KeySource {
+ public:
+  std::optional<DosKey> NextKey(int timeoutMs) override {
+    if (timeoutMs == 0) return std::nullopt;
+    return keys::Enter;
+  }
+};
+
+// Pauses pass in no time: the insert's one-second notice is not work.
+class BenchClock : public Clock {
+ public:
+  std::string Today() override { return "12-24-2026"; }
+  double SecondsSinceMidnight() override { return 36000; }
+  double Steady() override { return steady_; }
+  void Sleep(double seconds) override { steady_ += seconds; }
+
+ private:
+  double steady_ = 0;
+};
+
+struct BenchDir {
+  std::string host;
+  BenchDir() {
+    char tmpl[] = "/tmp/rvbench-sort.XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    host = tmpl;
+    DataPath = "C:";
+    for (char c : host) DataPath += c == '/' ? '\\' : c;
+    DataPath += "\\";
+    static BenchKeys keys;
+    static BenchClock clock;
+    SetKeySource(&keys);
+    SetClock(&clock);
+  }
+  ~BenchDir() { std::filesystem::remove_all(host); }
+  std::string Contacts() const { return host + "/CONTACT.DAT"; }
+};
+
+BenchDir& Dir() {
+  static BenchDir dir;
+  return dir;
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+void Store(const std::string& bytes) {
+  std::ofstream out(Dir().Contacts(), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  Check(out.good());
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The reference: the file read whole, then written back as the file layer writes it.
+double PlainReadAndWrite() {
+  const std::string path = Dir().Contacts(), temp = path + ".ref";
+  const double start = Now();
+  const int in = open(path.c_str(), O_RDONLY);
+  Check(in >= 0);
+  std::string all(static_cast<std::size_t>(lseek(in, 0, SEEK_END)), '\0');
+  Check(pread(in, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()));
+  close(in);
+  const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Check(write(out, all.data(), all.size()) == static_cast<ssize_t>(all.size()));
+  Check(fsync(out) == 0);
+  close(out);
+  Check(rename(temp.c_str(), path.c_str()) == 0);
+  return Now() - start;
+}
+
+// Times `activity` on a fresh copy of `file` each iteration, next to the reference.
+template <class Activity>
+void Measure(benchmark::State& state, const std::string& file, Activity activity) {
+  double plain = 0, timed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Store(file);
+    plain += PlainReadAndWrite();
+    Store(file);
+    state.ResumeTiming();
+    const double start = Now();
+    activity();
+    timed += Now() - start;
+    Check(OpenFileCount() == 0);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["plain_ms"] = plain / iterations * 1000;
+  state.counters["ratio"] = timed / plain;
+}
+
+std::string RandomOrder(long n) { return GenerateContacts(n, 7, false); }
+
+// A sorted file with its first record moved to the end, the one record an exchange sort
+// needs the most passes for.
+std::string OneOutOfPlace(long n) {
+  std::string file = GenerateContacts(n, 7, true);
+  std::string first = file.substr(0, kContactLength);
+  file.erase(0, kContactLength);
+  return file + first;
+}
+
+void BM_SortRandomOrder(benchmark::State& state) {
+  Measure(state, RandomOrder(state.range(0)), [] { SortContacts(); });
+}
+
+void BM_SortOneOutOfPlace(benchmark::State& state) {
+  Measure(state, OneOutOfPlace(state.range(0)), [] { SortContacts(); });
+}
+
+void BM_InsertInOrder(benchmark::State& state) {
+  const std::string file = GenerateContacts(state.range(0), 7, true);
+  ContactRecord middle;
+  std::memcpy(&middle, file.data() + (file.size() / kContactLength / 2) * kContactLength,
+              sizeof middle);
+  Measure(state, file, [&middle] {
+    CurrentContact = middle;
+    InsertInOrder();
+  });
+}
+
+BENCHMARK(BM_SortRandomOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SortOneOutOfPlace)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertInOrder)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
