@@ -6,11 +6,11 @@
 #include "browser/sort.h"
 #include "browser/sort_keys.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/random_file.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "screen/box.h"
+#include "screen/prompts.h"
 
 // The new contact goes in front of the first one whose key is not smaller, so among
 // equal names the newest comes first.
@@ -18,7 +18,7 @@ void InsertInOrder() {
   const ColourSchemeItems& c = ColourScheme;
   DrawBox(12, 18, 14, 62, 0, 2, c.infoFg, c.infoBg, 0);
   PrintAt(13, 20, "Hold on... placing new record in order...");
-  Pause(1);
+  TimedPause(1);
 
   const ContactRecord newRecord = CurrentContact;
   const std::string newKey = InsertKey(newRecord);

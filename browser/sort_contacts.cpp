@@ -56,8 +56,8 @@ void SortContacts() {
       CloseAllFiles();
       return;
     }
-    // The original wrote the counter before each comparison, so a file of one record,
-    // having none, never shows it.
+    // The counter belongs to the comparisons of a pass: a file of one record has none
+    // and never shows it.
     if (n > 1) PrintAt(17, 22, "pass number " + PrintedNumber(static_cast<double>(pass)) + ofTotal);
   }
   WriteOrder(file, records, OrderAfterPasses(keys, n));
