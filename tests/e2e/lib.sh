@@ -52,8 +52,10 @@ E2E_ENV=(env -u ESCDELAY -u ROLVANE_DRIVE_C "TERM=$E2E_TERM" LANG=C.UTF-8 LC_ALL
   "HOME=$E2E_HOME" "ROLVANE_HOME=$E2E_HOME" "ROLVANE_DRIVE_A=$E2E_FLOPPY"
   "ROLVANE_DRIVE_D=$E2E_HOME" "ROLVANE_LPT1=$E2E_PRINTER")
 
+# One server for the whole test (a server being killed may still answer a new client);
+# each start gets a fresh session in it.
 e2e_new_session() {
-  e2e_tmux kill-server >/dev/null 2>&1 || true
+  e2e_tmux kill-session >/dev/null 2>&1 || true
   e2e_tmux -f /dev/null \
     set -g remain-on-exit on \; \
     set -g default-terminal "$E2E_TERM" \; \
@@ -140,10 +142,16 @@ e2e_expect_gone() {
       status="$(e2e_tmux display -p '#{pane_dead_status}')"
     fi
     [ -n "$status" ] && break
+    # tmux can miss a SIGCHLD (libutempter swaps the handler for a moment) and leave the
+    # program a zombie it never reaps; another SIGCHLD makes it look again.
+    case "$(ps -o stat= -p "$E2E_PID" 2>/dev/null)" in
+      Z*) kill -s CHLD "$(e2e_tmux display -p '#{pid}')" 2>/dev/null || true ;;
+    esac
     sleep 0.1
     tries=$((tries - 1))
   done
-  [ -n "$status" ] || e2e_fail "the program did not end within ${E2E_TIMEOUT}s"
+  [ -n "$status" ] || e2e_fail "the program did not end within ${E2E_TIMEOUT}s:" \
+    "$(ps -o pid=,stat=,wchan=,args= -p "$E2E_PID" || echo "process $E2E_PID is gone")"
   [ "$status" = "$want" ] || e2e_fail "the program ended with status $status, expected $want"
   e2e_running && e2e_fail "process $E2E_PID is still there"
   # Whatever the program started ran in its session (or its shell's, when held).
