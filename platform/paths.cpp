@@ -268,7 +268,10 @@ std::string CurrentDosDirectory() {
   DriveHit drive = DriveHolding(cwd);
   std::string inside = drive.root == "/" ? cwd : cwd.substr(drive.root.size());
   std::string dos = std::string(1, drive.letter) + ":";
-  for (const std::string& part : SplitHost(inside)) dos += "\\" + DosName(part);
+  for (const std::string& part : SplitHost(inside)) {
+    dos += '\\';
+    dos += DosName(part);
+  }
   return dos.size() == 2 ? dos + "\\" : dos;
 }
 
