@@ -25,21 +25,28 @@ void InsertInOrder() {
 
   FileNumber file = 0;
   long count = 0;
-  std::vector<ContactRecord> records;
   Trapped([&] {
     file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
     count = RecordCount(file);
-    records.resize(static_cast<std::size_t>(count) + 1);
-    if (count > 0) ReadRecords(file, 1, count, records.data());
   });
 
-  long place = 0;
-  while (place < count && InsertKey(records[static_cast<std::size_t>(place)]) < newKey) ++place;
+  // Records are read in blocks until the place is found; the rest are read straight
+  // into their new positions, one place further down.
+  constexpr long kBlock = 4096;
+  std::vector<ContactRecord> records(static_cast<std::size_t>(count) + 1);
+  long place = 0, read = 0;
+  while (place == read && read < count) {
+    const long block = std::min(kBlock, count - read);
+    ReadRecords(file, read + 1, block, &records[static_cast<std::size_t>(read)]);
+    read += block;
+    while (place < read && InsertKey(records[static_cast<std::size_t>(place)]) < newKey) ++place;
+  }
   if (place == count) {
     PutRecord(file, count + 1, newRecord);
   } else {
-    std::copy_backward(records.begin() + place, records.end() - 1, records.end());
+    std::copy_backward(records.begin() + place, records.begin() + read, records.begin() + read + 1);
     records[static_cast<std::size_t>(place)] = newRecord;
+    if (read < count) ReadRecords(file, read + 1, count - read, &records[static_cast<std::size_t>(read) + 1]);
     ReplaceAllRecords(file, records.data(), count + 1);
   }
   CloseFile(file);

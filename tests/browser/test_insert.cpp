@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,21 @@ TEST_F(InsertTest, PlacesTheNewRecordBeforeTheFirstNotSmallerKey) {
     EXPECT_EQ(ContactBytes(stored), ContactBytes(expected))
         << c.what << "\n stored: " << Tags(stored) << "\n wanted: " << Tags(expected);
     EXPECT_EQ(OpenFileCount(), 0) << c.what;
+  }
+}
+
+// Files larger than the blocks the place is searched in.
+TEST_F(InsertTest, PlacesInALargeFile) {
+  const std::vector<ContactRecord> contacts = NumberedContacts(9000);
+  for (long before : {1L, 4096L, 4097L, 8192L, 8193L, 9000L, 9001L}) {
+    dir_.Write("CONTACT.DAT", ContactBytes(contacts));
+    char name[16];
+    std::snprintf(name, sizeof name, "contact %04ld", before);
+    CurrentContact = Individual(name, "New");
+    RUN_SCRIPT(InsertInOrder());
+    std::vector<ContactRecord> expected = contacts;
+    expected.insert(expected.begin() + (before - 1), Individual(name, "New"));
+    EXPECT_TRUE(dir_.Read("CONTACT.DAT") == ContactBytes(expected)) << "before record " << before;
   }
 }
 
