@@ -3,7 +3,6 @@
 #include "browser/error_trap.h"
 #include "browser/record_view.h"
 #include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/random_file.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
@@ -91,7 +90,8 @@ void ShowRecord(long& recordNumber) {
       case action::kEsc:
         return;
       case action::kF3:
-        // Editing a stored contact is not built yet; until it is, F3 leaves the view.
+        // The edit form for a stored contact comes later: it is to edit recordNumber and
+        // then leave the view. Until then F3 only leaves it.
         return;
       case action::kDel:
       case action::kF10:
