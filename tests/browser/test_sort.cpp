@@ -174,6 +174,7 @@ TEST_F(SortTest, ScreenOfAFinishedSort) {
   EXPECT_EQ(done.bg, ColourScheme.infoBg);
   EXPECT_EQ(Screen().At(17, 22).bg, ColourScheme.infoBg);
   EXPECT_EQ(Screen().beeps, 1);
+  EXPECT_EQ(keys_.Polls(), 12);  // one look at the keyboard a pass
   ExpectStored(NumberedContacts(12), "sorted");
 }
 
