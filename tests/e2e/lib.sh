@@ -4,6 +4,7 @@
 # and is run by ctest as `bash test_x.sh <build dir>`. Any failed check prints the screen
 # and ends the test with status 1; every wait gives up after E2E_TIMEOUT seconds.
 
+# shellcheck disable=SC2034  # the E2E_ variables are for the tests that source this
 set -euo pipefail
 export LC_ALL=C.UTF-8 LANG=C.UTF-8  # bash counts columns in characters, not bytes
 unset TMUX TMUX_PANE
@@ -158,7 +159,7 @@ e2e_expect_gone() {
   local session left
   session="$(e2e_tmux display -p '#{pane_pid}')"
   left="$(pgrep -s "$session" 2>/dev/null | grep -vx "$session" || true)"
-  [ -z "$left" ] || e2e_fail "processes left behind: $(ps -o pid=,args= -p "$(echo $left | tr ' ' ,)")"
+  [ -z "$left" ] || e2e_fail "processes left behind: $(ps -o pid=,args= -p "$(echo "$left" | tr '\n' , | sed 's/,$//')")"
   return 0
 }
 
