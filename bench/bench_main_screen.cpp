@@ -1,0 +1,143 @@
+// The main screen against a plain read of the 20 records it shows: start-up to the
+// first screen, and one page change, over CONTACT.DAT files of 1,000, 10,000 and 100,000
+// contacts. No terminal: what is measured is the program's own work.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bench/contact_generator.h"
+#include "browser/data_path.h"
+#include "browser/main_loop.h"
+#include "browser/startup.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/random_file.h"
+#include "platform/terminal.h"
+#include "records/contact_record.h"
+#include "records/globals.h"
+
+namespace {
+
+// One directory per size holding its CONTACT.DAT, removed when the program ends.
+struct BenchDirs {
+  std::string root;
+  std::map<long, std::string> dirs;
+
+  BenchDirs() {
+    char tmpl[] = "/tmp/rvbench.XXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    root = tmpl;
+  }
+  ~BenchDirs() { std::filesystem::remove_all(root); }
+
+  // Makes the directory of n contacts current and returns it.
+  const std::string& Enter(long n) {
+    auto it = dirs.find(n);
+    if (it == dirs.end()) {
+      std::string dir = root + "/" + std::to_string(n);
+      std::filesystem::create_directory(dir);
+      WriteContactFile(dir + "/CONTACT.DAT", n, 1, true);
+      it = dirs.emplace(n, dir).first;
+    }
+    if (chdir(it->second.c_str()) != 0) std::abort();
+    return it->second;
+  }
+};
+
+BenchDirs& Dirs() {
+  static BenchDirs dirs;
+  return dirs;
+}
+
+struct ScreenShown {};  // the program waits for its first key
+
+class StopAtFirstWait : public KeySource {
+ public:
+  std::optional<DosKey> NextKey(int timeoutMs) override {
+    if (timeoutMs == 0) return std::nullopt;
+    throw ScreenShown{};
+  }
+};
+
+// Page keys one after another, each key one iteration of the benchmark.
+class PageKeys : public KeySource {
+ public:
+  explicit PageKeys(benchmark::State& state) : state_(state) {}
+  std::optional<DosKey> NextKey(int timeoutMs) override {
+    if (timeoutMs == 0) return std::nullopt;
+    if (!state_.KeepRunning()) throw ScreenShown{};
+    static constexpr DosKey cycle[] = {keys::PgDn, keys::PgUp, keys::End, keys::Home};
+    return cycle[next_++ % 4];
+  }
+
+ private:
+  benchmark::State& state_;
+  unsigned next_ = 0;
+};
+
+void FreshProgram() {
+  ResetGlobals();
+  ResetKeyboard();
+  Screen() = ScreenModel{};
+  SetTerminal(nullptr);
+}
+
+void BM_StartUpToFirstScreen(benchmark::State& state) {
+  Dirs().Enter(state.range(0));
+  StopAtFirstWait keys;
+  SetKeySource(&keys);
+  for (auto _ : state) {
+    FreshProgram();
+    try {
+      StartUp();
+      MainLoop();
+    } catch (const ScreenShown&) {
+    }
+    CloseAllFiles();
+  }
+  if (ScreenBytes(3, 5, 5) == " ") std::abort();  // the list was shown
+  SetKeySource(nullptr);
+}
+
+// PgDn, PgUp, End and Home in turn: each a page redraw, reading the file again.
+void BM_PageChange(benchmark::State& state) {
+  Dirs().Enter(state.range(0));
+  FreshProgram();
+  DataPath = CurrentDirectoryPath();
+  PageKeys keys(state);
+  SetKeySource(&keys);
+  try {
+    MainLoop();
+  } catch (const ScreenShown&) {
+  }
+  CloseAllFiles();
+  SetKeySource(nullptr);
+}
+
+// The reference: open the file, read 20 records from its middle, close it.
+void BM_PlainReadOf20Records(benchmark::State& state) {
+  const long n = state.range(0);
+  const std::string path = Dirs().Enter(n) + "/CONTACT.DAT";
+  char buffer[20 * kContactLength];
+  const off_t offset = static_cast<off_t>(n / 2) * static_cast<off_t>(kContactLength);
+  for (auto _ : state) {
+    const int fd = open(path.c_str(), O_RDONLY);
+    if (fd < 0 || pread(fd, buffer, sizeof buffer, offset) != static_cast<ssize_t>(sizeof buffer)) {
+      std::abort();
+    }
+    benchmark::DoNotOptimize(buffer);
+    close(fd);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainReadOf20Records)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_StartUpToFirstScreen)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_PageChange)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK_MAIN();
