@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -297,12 +298,34 @@ struct stat StatExisting(const std::string& host) {
   return st;
 }
 
-// A file this process has open keeps its own view and is written back when closed,
-// so removing or renaming it underneath would lose one side's changes.
-void RefuseIfOpenHere(const std::string& host) {
+struct ChangeLock {
+  int fd = -1;
+  ChangeLock() = default;
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+  ~ChangeLock() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// A copy of the program that has the file open keeps its own view and writes it back
+// when it closes, so removing or renaming the file underneath would lose one side's
+// changes: this process's own open files refuse (55), another copy's are in use (70)
+// and stay locked against it until the change is made.
+void LockForChange(const std::string& host, ChangeLock& lock) {
   struct stat st;
-  if (stat(host.c_str(), &st) == 0 && IsOpenHere(st.st_dev, st.st_ino))
-    throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
+  if (stat(host.c_str(), &st) != 0) return;
+  if (IsOpenHere(st.st_dev, st.st_ino)) throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
+  if (!S_ISREG(st.st_mode)) return;
+  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    close(fd);
+    if (err == EWOULDBLOCK) throw DosError(dos::kPermissionDenied, host + ": in use by another program");
+    return;
+  }
+  lock.fd = fd;
 }
 
 }  // namespace
@@ -312,7 +335,8 @@ void DeleteFile(const std::string& dosPath) {
   struct stat st;
   if (lstat(host.c_str(), &st) != 0) ThrowErrno(errno, host);
   if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
-  RefuseIfOpenHere(host);
+  ChangeLock lock;
+  LockForChange(host, lock);
   if (unlink(host.c_str()) != 0) ThrowErrno(errno, host);
 }
 
@@ -321,8 +345,9 @@ void ReplaceFile(const std::string& from, const std::string& to) {
   struct stat sourceStat;
   if (lstat(source.c_str(), &sourceStat) != 0) ThrowErrno(errno, source);
   std::string target = FollowLinks(HostPath(to));
-  RefuseIfOpenHere(source);
-  RefuseIfOpenHere(target);
+  ChangeLock sourceLock, targetLock;
+  LockForChange(source, sourceLock);
+  LockForChange(target, targetLock);
   struct stat targetStat;
   if (stat(target.c_str(), &targetStat) == 0 && S_ISREG(sourceStat.st_mode)) {
     // The replacement takes over the old file's permissions, as a write-back does.
@@ -342,7 +367,8 @@ void RenameFile(const std::string& from, const std::string& to) {
   struct stat st;
   if (lstat(source.c_str(), &st) != 0) ThrowErrno(errno, source);
   std::string target = HostPath(to);
-  RefuseIfOpenHere(source);
+  ChangeLock lock;
+  LockForChange(source, lock);
   int rc = renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
   if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without no-replace renames: check, then rename.

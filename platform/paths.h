@@ -27,7 +27,8 @@ std::string CurrentDosDirectory();
 bool FileExists(const std::string& dosPath);
 // Deleting, renaming or replacing a file that this process has open for random access
 // fails with 55 ("File already open"), as DOS refuses it: its image would otherwise be
-// written back over the change when it is closed.
+// written back over the change when it is closed. A file another copy of the program
+// has open fails the same way with 70 ("Permission denied"), a sharing conflict.
 // Removes a file. Throws 53 when it does not exist.
 void DeleteFile(const std::string& dosPath);
 // Renames `from` onto `to` in one atomic step, replacing `to` if it exists (a link at

@@ -198,6 +198,11 @@ void Finish(OpenFile* f, bool writeBack) {
 }
 
 OpenFile* Acquire(const std::string& host) {
+  // A second descriptor is never opened for a file open here: on a network file system
+  // closing it could drop the lock the first one holds.
+  struct stat st;
+  if (!openFiles.empty() && stat(host.c_str(), &st) == 0)
+    if (OpenFile* f = FindOpen(st.st_dev, st.st_ino)) return f;
   for (int attempt = 0;; ++attempt) {
     bool writable = true;
     int fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);

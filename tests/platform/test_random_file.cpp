@@ -210,6 +210,13 @@ TEST_F(RandomFileTest, AnotherCopyHoldingTheFileMeansPermissionDenied) {
   ASSERT_EQ(read(held[0], &c, 1), 1);
   EXPECT_EQ(DosErrorOf([] { OpenRandom("CONTACT.DAT", L); }), 70);
   EXPECT_EQ(OpenFileCount(), 0);
+  // Its write-back would undo a delete or a replace: those are conflicts as well.
+  Write("temp.$$$", "t");
+  EXPECT_EQ(DosErrorOf([] { DeleteFile("CONTACT.DAT"); }), 70);
+  EXPECT_EQ(DosErrorOf([] { ReplaceFile("temp.$$$", "CONTACT.DAT"); }), 70);
+  EXPECT_EQ(DosErrorOf([] { RenameFile("CONTACT.DAT", "other.dat"); }), 70);
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('a'));
+  EXPECT_EQ(Read("temp.$$$"), "t");
   ASSERT_EQ(write(release[1], &c, 1), 1);
   EXPECT_EQ(ExitCode(child), 0);
   FileNumber f = OpenRandom("CONTACT.DAT", L);
