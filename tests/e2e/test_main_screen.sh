@@ -69,4 +69,13 @@ e2e_keys Escape
 e2e_wait_for "Really Quit (Y/n)"
 e2e_keys Enter
 e2e_expect_gone 0
+# A failure nothing handles: the terminal is given back, then the message is shown.
+rm -f "$E2E_HOME/CONTACT.DAT"
+mkdir "$E2E_HOME/CONTACT.DAT"
+e2e_start_held "$rolvane"
+e2e_expect_gone 1
+[ "$(e2e_terminal_modes)" = "alternate=0 cursor=1 keypad=0" ] ||
+  e2e_fail "after the failure the terminal is left in $(e2e_terminal_modes)"
+e2e_wait_for "rolvane: Path/File access error (DOS error 75)"
+e2e_wait_for "CONTACT.DAT: Is a directory"
 echo "ok: main screen"
