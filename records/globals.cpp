@@ -6,7 +6,7 @@ void ResetGlobals() {
   EditorCommand = "EDIT";
   EditorCommandAsTyped.clear();
   SearchText.clear();
-  ColourScheme = ColourSchemeItems{0, 7, 15, 5, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 11, 14};
+  ColourScheme = kDefaultColourScheme;
   CurrentContact.Blank();
   CurrentKeyword.text.Clear();
   LastStamp.clear();

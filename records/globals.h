@@ -14,12 +14,15 @@ struct ColourSchemeItems {
 };
 static_assert(sizeof(ColourSchemeItems) == 16 * sizeof(int));
 
+// The colours a new PERSONAL.DAT starts with, and "Default Colors" brings back.
+constexpr ColourSchemeItems kDefaultColourScheme{0, 7, 15, 5, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 11, 14};
+
 inline std::string DataPath;      // directory of CONTACT.DAT and KEYWORD.DAT, ends in "\"
 inline std::string ScratchPath;   // directory for scratch files
 inline std::string EditorCommand = "EDIT";  // upper-cased, as shown
 inline std::string EditorCommandAsTyped;    // as typed, as run
 inline std::string SearchText;
-inline ColourSchemeItems ColourScheme{0, 7, 15, 5, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 11, 14};
+inline ColourSchemeItems ColourScheme = kDefaultColourScheme;
 inline ContactRecord CurrentContact;
 inline KeywordRecord CurrentKeyword;
 inline std::string LastStamp;

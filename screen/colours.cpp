@@ -4,7 +4,7 @@
 #include <string>
 
 void SetDefaultColours() {
-  ColourScheme = ColourSchemeItems{0, 7, 15, 5, 15, 1, 11, 1, 15, 5, 15, 4, 15, 12, 11, 14};
+  ColourScheme = kDefaultColourScheme;
 }
 
 int& ColourItem(int n) {
