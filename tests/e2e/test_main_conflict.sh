@@ -8,7 +8,8 @@ notice="Network file in use - please wait. (ESC = local)"
 
 holder=""
 stop_holder() {
-  if [ -n "$holder" ]; then kill "$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; fi
+  # The holder runs in a process group of its own, so its sleep goes with it.
+  if [ -n "$holder" ]; then kill -- "-$holder" 2>/dev/null || true; wait "$holder" 2>/dev/null || true; fi
   holder=""
 }
 trap 'stop_holder; e2e_cleanup' EXIT
@@ -16,7 +17,7 @@ trap 'stop_holder; e2e_cleanup' EXIT
 # hold FILE SECONDS: another process keeps flock(2) on FILE.
 hold() {
   rm -f "$E2E_DIR/held"
-  flock -x "$1" -c "touch '$E2E_DIR/held'; sleep $2" &
+  setsid flock -x "$1" -c "touch '$E2E_DIR/held'; sleep $2" </dev/null >/dev/null 2>&1 &
   holder=$!
   local tries=100
   while [ ! -f "$E2E_DIR/held" ]; do
