@@ -129,6 +129,18 @@ e2e_expect_at() {
   [ "$got" = "$text" ] || e2e_fail "row $row column $col: expected '$text', found '$got'"
 }
 
+# e2e_wait_at ROW COL TEXT [SECONDS]: waits until TEXT stands at ROW, COL (default 10 s).
+e2e_wait_at() {
+  local row="$1" col="$2" text="$3" tries=$(( ${4:-10} * 10 )) got
+  while [ "$tries" -gt 0 ]; do
+    got="$(e2e_row "$row")"
+    [ "${got:$((col - 1)):${#text}}" = "$text" ] && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  e2e_fail "row $row column $col: waited for '$text', found '${got:$((col - 1)):${#text}}'"
+}
+
 # e2e_running: the program under test is still there.
 e2e_running() { kill -0 "$E2E_PID" 2>/dev/null; }
 

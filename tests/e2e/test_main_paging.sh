@@ -15,47 +15,37 @@ mkdir -p "$E2E_HOME/sub"
 contact_individual "Elsewhere" "Eve" "555-1111" >"$E2E_HOME/sub/CONTACT.DAT"
 before="$(cksum <"$E2E_HOME/CONTACT.DAT")"
 
-top_is() {  # top_is NAME: the contact on list row 3
-  local tries=50 row
-  while [ "$tries" -gt 0 ]; do
-    row="$(e2e_row 3)"
-    [ "${row:4:${#1}}" = "$1" ] && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  e2e_fail "row 3 does not start with $1"
-}
 
 e2e_start_held "$E2E_BUILD/rolvane"
 e2e_wait_for "48  RECORDS"
 e2e_expect_at 24 1 "    48  RECORDS ♦ <F9> DIRECTORY ->  D:\\"
-top_is "Contact 0001"
+e2e_wait_at 3 5 "Contact 0001"
 e2e_expect_at 22 5 "Contact 0020        First 0020          555-0020"
 
 e2e_keys PageDown
-top_is "Contact 0021"
+e2e_wait_at 3 5 "Contact 0021"
 e2e_keys PageDown
-top_is "Contact 0029"
+e2e_wait_at 3 5 "Contact 0029"
 e2e_expect_at 22 5 "Zane"
 e2e_keys PageUp
-top_is "Contact 0009"
+e2e_wait_at 3 5 "Contact 0009"
 e2e_keys End
-top_is "Contact 0029"
+e2e_wait_at 3 5 "Contact 0029"
 e2e_keys Home
-top_is "Contact 0001"
+e2e_wait_at 3 5 "Contact 0001"
 
 # Jump: found puts the letter's first contact on top, even with few after it.
 e2e_keys Space
 e2e_wait_for "Jump to letter -> (?)"
 e2e_keys m
-top_is "Mason"
+e2e_wait_at 3 5 "Mason"
 e2e_expect_at 4 5 "Miller"
 e2e_expect_at 6 5 "                    "
 e2e_keys Space q
 e2e_wait_for " No records start with q !"
 sleep 2.5
 case "$(e2e_screen)" in *"No records start"*) e2e_fail "the warning stayed" ;; esac
-top_is "Mason"
+e2e_wait_at 3 5 "Mason"
 
 # Tab: the other bar and back.
 e2e_keys Tab
@@ -67,7 +57,7 @@ e2e_wait_for "<F1>HELP│<INS>│<PGUP>"
 e2e_keys Home Down Down Enter
 e2e_wait_for "First 0003 Contact 0003"
 e2e_keys Escape
-top_is "Contact 0001"
+e2e_wait_at 3 5 "Contact 0001"
 e2e_wait_for "<F6>FIND"
 
 # F9: a path that cannot be used is refused, a good one taken.
@@ -83,7 +73,7 @@ e2e_type 'd:\sub'
 e2e_keys Enter
 e2e_wait_for "using data files -> D:\\SUB\\*.DAT"
 e2e_keys n
-top_is "Elsewhere"
+e2e_wait_at 3 5 "Elsewhere"
 e2e_expect_at 24 1 "    1  RECORDS ♦ <F9> DIRECTORY ->  D:\\SUB\\"
 
 e2e_keys Escape

@@ -8,16 +8,6 @@ adams="$(contact_individual "Adams" "Al" "555-0001" 3)"
 baker="$(contact_individual "Baker" "Bo" "555-0002")"
 printf '%s%s%s' "$carter" "$adams" "$baker" >"$E2E_HOME/CONTACT.DAT"
 
-card_is() {  # card_is TEXT: the record card shows TEXT from row 3, column 5
-  local tries=50 row
-  while [ "$tries" -gt 0 ]; do
-    row="$(e2e_row 3)"
-    [ "${row:4:${#1}}" = "$1" ] && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  e2e_fail "the card does not show $1"
-}
 
 file_is() {  # file_is RECORD...: CONTACT.DAT holds exactly these records
   printf '%s' "$@" | cmp -s - "$E2E_HOME/CONTACT.DAT" || e2e_fail "CONTACT.DAT is not as expected"
@@ -27,7 +17,7 @@ e2e_start "$E2E_BUILD/rolvane"
 e2e_wait_for "3  RECORDS"
 
 e2e_keys Enter
-card_is "Cy Carter"
+e2e_wait_at 3 5 "Cy Carter"
 e2e_wait_for "<PGDN>NEXT│<PGUP>PREVIOUS│<DEL>│<F3>EDIT"
 e2e_expect_at 2 1 "┌"
 e2e_expect_at 23 80 "┘"
@@ -37,16 +27,16 @@ case "$(e2e_row_styled 3)" in *"[44m"*"[93mCy Carter"*) ;; *) e2e_fail "a public
 
 # Paging wraps at both ends.
 e2e_keys PageUp
-card_is "Bo Baker"
+e2e_wait_at 3 5 "Bo Baker"
 e2e_keys PageDown
-card_is "Cy Carter"
+e2e_wait_at 3 5 "Cy Carter"
 e2e_keys PageDown
-card_is "Al Adams"
+e2e_wait_at 3 5 "Al Adams"
 e2e_expect_at 21 5 "this is a PERSONAL record"
 e2e_keys PageDown PageDown
-card_is "Cy Carter"
+e2e_wait_at 3 5 "Cy Carter"
 e2e_keys F1 x
-card_is "Cy Carter"
+e2e_wait_at 3 5 "Cy Carter"
 
 # No keeps the record; yes removes exactly the one shown.
 e2e_keys Delete
@@ -56,9 +46,9 @@ e2e_wait_for "3  RECORDS"
 file_is "$carter" "$adams" "$baker"
 
 e2e_keys Enter
-card_is "Cy Carter"
+e2e_wait_at 3 5 "Cy Carter"
 e2e_keys PageDown
-card_is "Al Adams"
+e2e_wait_at 3 5 "Al Adams"
 e2e_keys F10
 e2e_wait_for "ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)"
 e2e_keys y
