@@ -11,20 +11,11 @@
 #include "tests/support/contact_fixtures.h"
 #include "tests/support/test_machine.h"
 
-class MainScreenTest : public MachineTest {
+class MainScreenTest : public ContactFileTest {
  protected:
   // The test directory is the root of drive D:, so that is where the program sees the
   // current directory.
   static constexpr const char* kHere = "D:\\";
-
-  void SetUp() override {
-    MachineTest::SetUp();
-    DataPath = dir_.Dos();
-  }
-
-  void WriteContacts(const std::vector<ContactRecord>& records, const std::string& name = "CONTACT.DAT") {
-    dir_.Write(name, ContactBytes(records));
-  }
 
   // Runs the main loop on the scripted keys and stops it where it waits for one more;
   // the screen then shows what the last key led to. False if the loop ended instead.

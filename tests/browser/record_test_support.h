@@ -28,12 +28,6 @@ inline std::string Line(std::initializer_list<std::pair<int, std::string>> texts
   return line.substr(0, 80);
 }
 
-inline std::vector<ContactRecord> RecordsOf(const std::string& bytes) {
-  std::vector<ContactRecord> records(bytes.size() / sizeof(ContactRecord));
-  if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(ContactRecord));
-  return records;
-}
-
 // A contact whose stamp field carries a tag, so that equal names stay distinguishable.
 inline ContactRecord Tagged(ContactRecord record, int tag) {
   char text[20];

@@ -30,13 +30,8 @@ std::vector<std::string> Split(const std::string& bytes) {
   return records;
 }
 
-class CrashTest : public MachineTest {
+class CrashTest : public ContactFileTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    DataPath = dir_.Dos();
-  }
-
   // Runs `activity` in a child process, killed after `delay` seconds unless it ends first.
   // Returns how long it ran.
   template <class Activity>

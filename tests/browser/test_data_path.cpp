@@ -178,7 +178,7 @@ TEST_F(ChangeDataPathTest, BadPathIsRefusedUntilAGoodOneIsTyped) {
 }
 
 TEST_F(ChangeDataPathTest, F9OnTheMainScreenSwitchesTheFiles) {
-  WriteContacts(NumberedContacts(45));
+  Store(NumberedContacts(45));
   dir_.Write("sub/CONTACT.DAT", ContactBytes({Individual("Elsewhere", "Eve")}));
   keys_.Add({keys::PgDn, keys::F(9), keys::Char('y')});
   keys_.Type("d:\\sub\r");

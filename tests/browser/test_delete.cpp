@@ -10,13 +10,12 @@
 
 namespace {
 
-class DeleteTest : public MachineTest {
+class DeleteTest : public ContactFileTest {
  protected:
   void SetUp() override {
-    MachineTest::SetUp();
-    DataPath = dir_.Dos();
+    ContactFileTest::SetUp();
     contacts_ = NumberedContacts(5);
-    dir_.Write("CONTACT.DAT", ContactBytes(contacts_));
+    Store(contacts_);
   }
   std::vector<ContactRecord> Without(long n) const {
     std::vector<ContactRecord> rest = contacts_;

@@ -155,7 +155,7 @@ class SharingConflictTest : public MainScreenTest {
     MainScreenTest::SetUp();
     std::filesystem::create_directory(dir_.File("net"));
     dir_.Write("net/CONTACT.DAT", ContactBytes(NumberedContacts(25)));
-    WriteContacts({Individual("Local", "Lou")});
+    Store({Individual("Local", "Lou")});
     DataPath = "D:\\NET\\";
   }
 };

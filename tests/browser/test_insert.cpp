@@ -11,13 +11,7 @@
 
 namespace {
 
-class InsertTest : public MachineTest {
- protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    DataPath = dir_.Dos();
-  }
-};
+class InsertTest : public ContactFileTest {};
 
 struct InsertCase {
   const char* what;
@@ -65,7 +59,7 @@ TEST_F(InsertTest, PlacesTheNewRecordBeforeTheFirstNotSmallerKey) {
     RUN_SCRIPT(InsertInOrder());
     std::vector<ContactRecord> expected;
     for (int tag : c.order) expected.push_back(tag == 99 ? c.added : c.before[static_cast<std::size_t>(tag)]);
-    const std::vector<ContactRecord> stored = RecordsOf(dir_.Read("CONTACT.DAT"));
+    const std::vector<ContactRecord> stored = Stored();
     EXPECT_EQ(ContactBytes(stored), ContactBytes(expected))
         << c.what << "\n stored: " << Tags(stored) << "\n wanted: " << Tags(expected);
     EXPECT_EQ(OpenFileCount(), 0) << c.what;
@@ -106,7 +100,7 @@ TEST_F(InsertTest, AKeyEndsThePauseAndStaysUnread) {
   RUN_SCRIPT(InsertInOrder());
   EXPECT_LT(clock_.steady - start, 1.0);
   EXPECT_EQ(WaitKey(), keys::Char('q'));
-  EXPECT_EQ(RecordsOf(dir_.Read("CONTACT.DAT")).size(), 1u);
+  EXPECT_EQ(Stored().size(), 1u);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ std::string MainRow(const std::string& inside, int insideCells, const std::strin
 }
 
 TEST_F(ListPageTest, GoldenMainScreen) {
-  WriteContacts({Individual("Adams", "Ann", "555-1234"),
+  Store({Individual("Adams", "Ann", "555-1234"),
                  Organization("Acme Widgets", "555-9999", true),
                  Individual("Baker", "Bob", "555-0000", true)});
   ASSERT_TRUE(RunUntilKeysRunOut());
@@ -89,7 +89,7 @@ TEST_F(ListPageTest, PageStopsAtTheEndOfTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.contacts) + " contacts from " + std::to_string(c.first));
     Screen() = ScreenModel{};
-    WriteContacts(NumberedContacts(c.contacts));
+    Store(NumberedContacts(c.contacts));
     DrawBox(2, 1, 23, 60, 0, 2, 15, 1, 0);
     ShowListPage(DataPath + "CONTACT.DAT", 3, 5, c.first, c.last);
     EXPECT_EQ(ShownNumbers(), c.shown);
@@ -103,13 +103,13 @@ TEST_F(ListPageTest, PageStopsAtTheEndOfTheFile) {
 }
 
 TEST_F(ListPageTest, StatusLineOnlyForTheContactFile) {
-  WriteContacts(NumberedContacts(1234));
+  Store(NumberedContacts(1234));
   ShowListPage(DataPath + "CONTACT.DAT", 3, 5, 1, 20);
   const std::string status = "    1234  RECORDS \x04 <F9> DIRECTORY ->  " + DataPath;
   EXPECT_EQ(ScreenBytes(24, 1, static_cast<int>(status.size())), status);
 
   Screen() = ScreenModel{};
-  WriteContacts(NumberedContacts(3), "RESULT.$$$");
+  Store(NumberedContacts(3), "RESULT.$$$");
   PrintAt(24, 1, "untouched");
   ShowListPage(DataPath + "RESULT.$$$", 3, 5, 1, 20);
   EXPECT_EQ(ShownNumbers(), Range(1, 3));

@@ -41,7 +41,7 @@ TEST_F(MainLoopTest, PagingShowsTheRightRecordsAndBeepsAtTheEnds) {
     std::string trace = std::to_string(c.contacts) + " contacts:";
     for (DosKey k : c.keys) trace += " " + KeyName(k);
     SCOPED_TRACE(trace);
-    WriteContacts(NumberedContacts(c.contacts));
+    Store(NumberedContacts(c.contacts));
     Screen() = ScreenModel{};
     for (DosKey k : c.keys) keys_.Add(k);
     ASSERT_TRUE(RunUntilKeysRunOut());
@@ -52,7 +52,7 @@ TEST_F(MainLoopTest, PagingShowsTheRightRecordsAndBeepsAtTheEnds) {
 }
 
 TEST_F(MainLoopTest, EnterShowsTheRecordOfTheRowOnThePageShown) {
-  WriteContacts(NumberedContacts(45));
+  Store(NumberedContacts(45));
   keys_.Add({keys::PgDn, keys::Down, keys::Enter});
   ASSERT_TRUE(RunUntilKeysRunOut());
   EXPECT_NE(ScreenRowText(3).find("First 0022 Contact 0022"), std::string::npos) << ScreenText();
@@ -60,7 +60,7 @@ TEST_F(MainLoopTest, EnterShowsTheRecordOfTheRowOnThePageShown) {
 }
 
 TEST_F(MainLoopTest, EnterBelowTheLastContactComesBackToTheSamePage) {
-  WriteContacts(NumberedContacts(5));
+  Store(NumberedContacts(5));
   for (int i = 0; i < 7; ++i) keys_.Add(keys::Down);
   keys_.Add(keys::Enter);
   ASSERT_TRUE(RunUntilKeysRunOut());
@@ -70,7 +70,7 @@ TEST_F(MainLoopTest, EnterBelowTheLastContactComesBackToTheSamePage) {
 }
 
 TEST_F(MainLoopTest, AfterTheRecordViewTheSamePageComesBack) {
-  WriteContacts(NumberedContacts(45));
+  Store(NumberedContacts(45));
   keys_.Add({keys::PgDn, keys::Enter, keys::Esc});
   ASSERT_TRUE(RunUntilKeysRunOut());
   EXPECT_EQ(ShownNumbers(), Range(21, 40));
@@ -86,7 +86,7 @@ TEST_F(MainLoopTest, QuitAsksAndOnlyNGoesBack) {
                         {keys::Char('Y'), true},  {keys::Char('y'), true},
                         {keys::Enter, true},      {keys::Esc, true},
                         {keys::Char('q'), true}};
-  WriteContacts(NumberedContacts(45));
+  Store(NumberedContacts(45));
   for (const Case& c : cases) {
     SCOPED_TRACE(KeyName(c.answer));
     Screen() = ScreenModel{};
@@ -106,7 +106,7 @@ TEST_F(MainLoopTest, QuitAsksAndOnlyNGoesBack) {
 }
 
 TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
-  WriteContacts(NumberedContacts(3));
+  Store(NumberedContacts(3));
   const std::string mainBar = "<F1>HELP│<INS>│<PGUP>";
   const std::string altBar = "<F1>HELP│<SPACE>JUMP│<F4>PRINT";
 
@@ -129,7 +129,7 @@ TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
 
 TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
   using namespace keys;
-  WriteContacts(NumberedContacts(45));
+  Store(NumberedContacts(45));
   const DosKey cases[] = {Del, F(2), F(3), Ins, F(1), F(4), F(6), F(7), F(8), Right, F(10)};
   for (DosKey key : cases) {
     SCOPED_TRACE(KeyName(key));
@@ -143,7 +143,7 @@ TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
 }
 
 TEST_F(MainLoopTest, F5SortsTheFileAndShowsTheFirstPage) {
-  WriteContacts({Individual("Zane", "Zed"), Individual("Adams", "Ann"), Organization("Miller Co")});
+  Store({Individual("Zane", "Zed"), Individual("Adams", "Ann"), Organization("Miller Co")});
   keys_.Add({keys::PgDn, keys::F(5)});
   keys_.Add(keys::Char('x'), 100);  // for "any key" when the sort is done, not between passes
   ASSERT_TRUE(RunUntilKeysRunOut());
@@ -160,7 +160,7 @@ class JumpTest : public MainScreenTest {
     records.push_back(Individual("mason", "Mia"));
     records.push_back(Organization("Miller Co"));
     records.push_back(Individual("Zane", "Zed"));
-    WriteContacts(records);
+    Store(records);
   }
 };
 

@@ -37,16 +37,7 @@ std::string Framed(int col, const std::string& text) {
 }
 std::string Framed() { return Line({{1, kSide}, {80, kSide}}); }
 
-class RecordViewTest : public MachineTest {
- protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    DataPath = dir_.Dos();
-  }
-  void Store(const std::vector<ContactRecord>& records) {
-    dir_.Write("CONTACT.DAT", ContactBytes(records));
-  }
-};
+class RecordViewTest : public ContactFileTest {};
 
 TEST_F(RecordViewTest, CardOfAnIndividualWithExtension) {
   Store({Individual("Adams", "Al"), AnnSmith()});

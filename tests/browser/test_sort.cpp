@@ -37,16 +37,8 @@ std::vector<ContactRecord> RandomContacts(std::mt19937& rng, int n) {
   return records;
 }
 
-class SortTest : public MachineTest {
+class SortTest : public ContactFileTest {
  protected:
-  void SetUp() override {
-    MachineTest::SetUp();
-    DataPath = dir_.Dos();
-  }
-  void Store(const std::vector<ContactRecord>& records) {
-    dir_.Write("CONTACT.DAT", ContactBytes(records));
-  }
-  std::vector<ContactRecord> Stored() const { return RecordsOf(dir_.Read("CONTACT.DAT")); }
   void ExpectStored(const std::vector<ContactRecord>& expected, const std::string& what) {
     const std::vector<ContactRecord> stored = Stored();
     EXPECT_EQ(ContactBytes(stored), ContactBytes(expected))

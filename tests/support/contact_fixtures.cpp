@@ -49,3 +49,9 @@ std::string ContactBytes(const std::vector<ContactRecord>& records) {
   if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
   return bytes;
 }
+
+std::vector<ContactRecord> RecordsOf(const std::string& bytes) {
+  std::vector<ContactRecord> records(bytes.size() / sizeof(ContactRecord));
+  if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(ContactRecord));
+  return records;
+}

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "records/contact_record.h"
+#include "records/globals.h"
+#include "tests/support/test_machine.h"
 
 // A record with every field blank but the ones given.
 ContactRecord Individual(std::string_view lastName, std::string_view firstName,
@@ -18,5 +20,22 @@ ContactRecord Organization(std::string_view name, std::string_view phone = {},
 // phone "555-0001", and so on up to n.
 std::vector<ContactRecord> NumberedContacts(int n);
 
-// The records back to back, as CONTACT.DAT holds them.
+// The records back to back, as CONTACT.DAT holds them, and back again (a partial tail
+// is left out).
 std::string ContactBytes(const std::vector<ContactRecord>& records);
+std::vector<ContactRecord> RecordsOf(const std::string& bytes);
+
+// A test whose data directory is the test directory.
+class ContactFileTest : public MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    DataPath = dir_.Dos();
+  }
+  void Store(const std::vector<ContactRecord>& records, const std::string& name = "CONTACT.DAT") {
+    dir_.Write(name, ContactBytes(records));
+  }
+  std::vector<ContactRecord> Stored(const std::string& name = "CONTACT.DAT") const {
+    return RecordsOf(dir_.Read(name));
+  }
+};
