@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kBadRecordNumber = 63;
+// DOS numbers records from 1 to 2^31 - 1; the limit also keeps every offset in range.
+constexpr long kMostRecordNumber = 2147483647L;
 constexpr std::size_t kMostReadAhead = 256 * 1024;
 
 // One per host file, however many file numbers use it. Until the first write, reads go
@@ -70,7 +72,7 @@ long long Length(const OpenFile& f) {
 }
 
 void CheckRecordNumber(long n) {
-  if (n < 1) throw DosError(kBadRecordNumber, "record number " + std::to_string(n));
+  if (n < 1 || n > kMostRecordNumber) throw DosError(kBadRecordNumber, "record number " + std::to_string(n));
 }
 
 // Reads up to `size` bytes at `offset`; returns how many there were.

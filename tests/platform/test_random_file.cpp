@@ -96,6 +96,11 @@ TEST_F(RandomFileTest, RecordsByNumber) {
   ReadRecords(f, 3, 3, three.data());
   EXPECT_EQ(three, std::string(L, '\0') + Record('d') + std::string(L, '\0'));
   EXPECT_EQ(DosErrorOf([&] { ReadN(f, 0); }), 63);
+  // Numbers stop at DOS's 2^31 - 1; this one's offset would wrap round into record 1.
+  EXPECT_EQ(DosErrorOf([&] { WriteRecord(f, 34609275935665202L, Record('w').data()); }), 63);
+  EXPECT_EQ(DosErrorOf([&] { ReadN(f, LONG_MAX); }), 63);
+  EXPECT_EQ(DosErrorOf([&] { ReadN(f, 2147483648L); }), 63);
+  EXPECT_EQ(ReadN(f, 2147483647L), std::string(L, '\0'));
   EXPECT_EQ(Read("CONTACT.DAT"), "");  // nothing reaches the disk before the close
   CloseFile(f);
   EXPECT_EQ(Read("CONTACT.DAT"), Record('a') + Record('b') + std::string(L, '\0') + Record('d'));
