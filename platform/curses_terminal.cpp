@@ -171,8 +171,10 @@ CursesTerminal::Look CursesTerminal::LookOf(const Cell& cell) {
     termBg = kAnsiOfPc[bg & 7];
     look.bold = fg >= 8;
   }
+  // 8 colours make 64 combinations, one more than the terminal's pairs; with default
+  // colours in use ncurses takes a few pair numbers more, and says itself when it has none.
   int& pair = pairs_[termFg * 16 + termBg];
-  if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+  if (pair == 0) {
     if (init_extended_pair(nextPair_, termFg, termBg) == OK) pair = nextPair_++;
   }
   look.pair = pair;

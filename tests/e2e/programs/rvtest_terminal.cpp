@@ -2,6 +2,8 @@
 // the character set, and lets the test change the cursor and hand the terminal away.
 //   q ends, t shows the cursor and toggles it between thin and tall, s runs a command
 //   outside the screen (it waits for Enter).
+// `rvtest_terminal colours` shows every colour pair instead: row 1 + bg, column 1 + fg
+// holds the letter 'A' + fg in fg on bg (bg 0 to 15 on rows 1 to 16); q ends.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,8 +13,32 @@
 #include "platform/terminal.h"
 #include "platform/terminal_session.h"
 
-int main() {
+namespace {
+
+void ColourChart() {
+  SetColour(7, 0);
+  ClearScreen();
+  for (int bg = 0; bg < 16; ++bg) {
+    for (int fg = 0; fg < 16; ++fg) {
+      SetColour(fg, bg);
+      PutChar(1 + bg, 1 + fg, static_cast<std::uint8_t>('A' + fg));
+    }
+  }
+  SetColour(7, 0);
+  PrintAt(18, 1, "Colours: q ends");
+  while (WaitKey() != keys::Char('q')) {
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   StartTerminal();
+  if (argc > 1 && std::string(argv[1]) == "colours") {
+    ColourChart();
+    StopTerminal();
+    return 0;
+  }
   SetColour(7, 0);
   ClearScreen();
   PrintAt(1, 1, "Keys: q ends, t toggles the tall cursor, s runs a command");
