@@ -194,7 +194,11 @@ void CursesTerminal::DrawCells(const ScreenModel& screen) {
     }
     for (int c = first; c <= last; ++c) {
       Look look = LookOf(cells[c]);
-      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cells[c].ch)), L'\0'};
+      // A character in the colour of its background shows as a blank on a PC; on a
+      // terminal without colours it would show (a passcode typed 0 on 0, the bands).
+      const bool inkless = (cells[c].fg & 15) == (cells[c].bg & 15);
+      wchar_t glyph[2] = {static_cast<wchar_t>(inkless ? U' ' : Cp437ToUnicode(cells[c].ch)),
+                          L'\0'};
       attr_t attrs = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
       setcchar(&line[c - first], glyph, attrs, static_cast<short>(look.pair <= 32767 ? look.pair : 0),
                &look.pair);

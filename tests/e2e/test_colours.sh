@@ -3,7 +3,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$@"
 
 # check_chart KIND: reads the styled rows of the chart and prints each cell that is not
 # shown as KIND (16: the sixteen colours; 8: dark half, bright foreground as bold; 0: bold
-# and reverse video only).
+# and reverse video only). A letter in the colour of its background is a blank, whose
+# foreground does not matter.
 check_chart() {
   perl -CSD -e '
     my $kind = shift;
@@ -41,6 +42,7 @@ check_chart() {
         else { @want = (-1, -1, $f >= 8 ? 1 : 0, ($b == 7 || $b >= 8) ? 1 : 0) }
         my @got = ($gf, $gb, $gbold, $grev);
         my $letter = chr(65 + $f);
+        if ($f == $b) { $letter = " "; $got[0] = $want[0]; $got[2] = $want[2] }
         print "fg $f on bg $b: \"$ch\" @got, expected \"$letter\" @want\n"
           if $ch ne $letter || "@got" ne "@want";
       }
