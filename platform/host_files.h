@@ -21,6 +21,7 @@ bool IsOpenHere(dev_t device, ino_t inode);
 // or -1 when it is not open here.
 long long OpenLengthHere(dev_t device, ino_t inode);
 
-// Tests only: runs between opening a file and locking it, so a test can replace the
-// file in that window.
+// Tests only: runs between opening a file and locking it (to open it, or to delete,
+// rename or replace it), so a test can replace the file in that window.
 void SetBeforeLockHookForTest(std::function<void()> hook);
+void RunBeforeLockHookForTest();

@@ -311,21 +311,37 @@ struct ChangeLock {
 // A copy of the program that has the file open keeps its own view and writes it back
 // when it closes, so removing or renaming the file underneath would lose one side's
 // changes: this process's own open files refuse (55), another copy's are in use (70)
-// and stay locked against it until the change is made.
+// and stay locked against it until the change is made. As with an open, the lock only
+// counts when the path still names the locked file: a write-back may have renamed a
+// new file, still held by its writer, over it meanwhile.
 void LockForChange(const std::string& host, ChangeLock& lock) {
-  struct stat st;
-  if (stat(host.c_str(), &st) != 0) return;
-  if (IsOpenHere(st.st_dev, st.st_ino)) throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
-  if (!S_ISREG(st.st_mode)) return;
-  int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int err = errno;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) return;
+    if (IsOpenHere(st.st_dev, st.st_ino)) throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
+    if (!S_ISREG(st.st_mode)) return;
+    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return;
+    struct stat opened;
+    if (fstat(fd, &opened) != 0) {
+      close(fd);
+      return;
+    }
+    RunBeforeLockHookForTest();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      close(fd);
+      if (err == EWOULDBLOCK) throw DosError(dos::kPermissionDenied, host + ": in use by another program");
+      return;
+    }
+    struct stat now;
+    if (stat(host.c_str(), &now) != 0 || (now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)) {
+      lock.fd = fd;
+      return;
+    }
     close(fd);
-    if (err == EWOULDBLOCK) throw DosError(dos::kPermissionDenied, host + ": in use by another program");
-    return;
   }
-  lock.fd = fd;
+  throw DosError(dos::kPermissionDenied, host + ": keeps being replaced");
 }
 
 }  // namespace

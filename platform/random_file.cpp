@@ -224,7 +224,7 @@ OpenFile* Acquire(const std::string& host) {
       close(fd);
       return f;
     }
-    if (beforeLockHook) beforeLockHook();
+    RunBeforeLockHookForTest();
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       int err = errno;
       close(fd);
@@ -352,3 +352,7 @@ long long OpenLengthHere(dev_t device, ino_t inode) {
 }
 
 void SetBeforeLockHookForTest(std::function<void()> hook) { beforeLockHook = std::move(hook); }
+
+void RunBeforeLockHookForTest() {
+  if (beforeLockHook) beforeLockHook();
+}

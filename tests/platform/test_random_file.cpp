@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -245,6 +247,34 @@ TEST_F(RandomFileTest, AFileReplacedWhileWaitingForTheLockIsOpenedAgain) {
   EXPECT_EQ(ReadN(f, 1), Record('n'));
   EXPECT_EQ(OpenDescriptors(), baseline + 1);  // the stale descriptor is gone
   CloseFile(f);
+}
+
+// Another copy's write-back renames its new file over the path while we wait for the old
+// one's lock, and holds the new one until it closes: deleting, replacing or renaming the
+// path then is still a conflict.
+TEST_F(RandomFileTest, AFileReplacedWhileLockingItForAChangeIsStillInUse) {
+  const std::function<void()> changes[] = {
+      [] { DeleteFile("CONTACT.DAT"); },
+      [] { ReplaceFile("temp.$$$", "CONTACT.DAT"); },
+      [] { RenameFile("CONTACT.DAT", "other.dat"); },
+  };
+  for (const auto& change : changes) {
+    Write("CONTACT.DAT", Record('o'));
+    Write("new.dat", Record('n'));
+    Write("temp.$$$", "t");
+    int holder = -1;
+    SetBeforeLockHookForTest([&] {
+      if (holder >= 0) return;
+      ASSERT_EQ(rename(Host("new.dat").c_str(), Host("CONTACT.DAT").c_str()), 0);
+      holder = open(Host("CONTACT.DAT").c_str(), O_RDONLY);
+      ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    });
+    EXPECT_EQ(DosErrorOf(change), 70);
+    SetBeforeLockHookForTest(nullptr);
+    close(holder);
+    EXPECT_EQ(Read("CONTACT.DAT"), Record('n'));
+    EXPECT_EQ(Read("temp.$$$"), "t");
+  }
 }
 
 TEST_F(RandomFileTest, AKilledWriteBackLeavesTheOldOrTheNewContent) {
