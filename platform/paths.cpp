@@ -366,12 +366,14 @@ void ReplaceFile(const std::string& from, const std::string& to) {
   LockForChange(target, targetLock);
   struct stat targetStat;
   if (stat(target.c_str(), &targetStat) == 0 && S_ISREG(sourceStat.st_mode)) {
-    // The replacement takes over the old file's permissions, as a write-back does.
-    if (chmod(source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, source);
+    // The replacement takes over the old file's owner (or at least its group) and
+    // permissions, as a write-back does.
     if (targetStat.st_uid != sourceStat.st_uid || targetStat.st_gid != sourceStat.st_gid) {
-      if (lchown(source.c_str(), targetStat.st_uid, targetStat.st_gid) != 0) {
+      if (lchown(source.c_str(), targetStat.st_uid, targetStat.st_gid) != 0 &&
+          lchown(source.c_str(), static_cast<uid_t>(-1), targetStat.st_gid) != 0) {
       }
     }
+    if (chmod(source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, source);
   }
   if (rename(source.c_str(), target.c_str()) != 0) ThrowErrno(errno, source + " -> " + target);
   SyncDirectory(HostDirectoryOf(target));

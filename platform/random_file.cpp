@@ -164,11 +164,11 @@ void WriteBack(OpenFile& f) {
     struct stat old;
     if (fstat(f.fd, &old) != 0) throw errno;
     WriteAll(fd, f.image.data, f.image.size);
-    if (fchmod(fd, old.st_mode & 07777) != 0) throw errno;
-    if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-      if (fchown(fd, old.st_uid, old.st_gid) != 0) {
-      }
+    // Another user's file in a shared directory cannot keep its owner without
+    // privileges, but keeps its group, through which the others reach it.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
     }
+    if (fchmod(fd, old.st_mode & 07777) != 0) throw errno;
     if (fsync(fd) != 0) throw errno;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) throw errno;
     step = temp + " -> " + target;

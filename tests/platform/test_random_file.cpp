@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -397,6 +398,38 @@ TEST_F(RandomFileTest, WriteBackFollowsLinksAndKeepsPermissions) {
   EXPECT_NE(st.st_ino, before);  // replaced by a rename, not rewritten in place
   EXPECT_EQ(Read("real/contact.dat"), Record('a') + Record('b'));
   EXPECT_TRUE(Names("real") == std::vector<std::string>{"contact.dat"});
+}
+
+// A data directory shared through a group: a user who writes another user's file back,
+// or replaces it, leaves it in that group so the others can still open it.
+TEST_F(RandomFileTest, AnotherUsersSharedFileKeepsItsGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  constexpr uid_t kUser = 4242;
+  constexpr gid_t kOwnGroup = 4243, kSharedGroup = 4244;
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  for (const char* name : {"CONTACT.DAT", "KEYWORD.DAT"}) {
+    Write(name, Record('a'));
+    ASSERT_EQ(chown(Host(name).c_str(), 0, kSharedGroup), 0);
+    ASSERT_EQ(chmod(Host(name).c_str(), 0660), 0);
+  }
+  pid_t pid = Spawn([&] {
+    const gid_t groups[] = {kOwnGroup, kSharedGroup};
+    if (setgroups(2, groups) != 0 || setgid(kOwnGroup) != 0 || setuid(kUser) != 0) _exit(2);
+    FileNumber f = OpenRandom("CONTACT.DAT", L);
+    WriteRecord(f, 2, Record('b').data());
+    CloseFile(f);
+    Write("temp.$$$", Record('t'));
+    ReplaceFile("temp.$$$", "KEYWORD.DAT");
+  });
+  ASSERT_EQ(ExitCode(pid), 0);
+  for (const char* name : {"CONTACT.DAT", "KEYWORD.DAT"}) {
+    struct stat st;
+    ASSERT_EQ(stat(Host(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_gid, kSharedGroup) << name;
+    EXPECT_EQ(st.st_mode & 07777, 0660u) << name;
+  }
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('a') + Record('b'));
+  EXPECT_EQ(Read("KEYWORD.DAT"), Record('t'));
 }
 
 }  // namespace
