@@ -64,11 +64,23 @@ double NumericValue(const std::string& text) {
     ++i;
   }
   bool point = false, anyDigit = false;
+  // The power of ten of the first significant digit, before any exponent: it tells a
+  // number too large for a double from one too small.
+  long order = 0;
+  bool significant = false;
   for (;; ++i) {
     skipBlanks();
     if (isDigit()) {
       clean += text[i];
       anyDigit = true;
+      if (text[i] != '0' && !significant) {
+        significant = true;
+        order = point ? order - 1 : 0;
+      } else if (!point && significant) {
+        ++order;
+      } else if (point && !significant) {
+        --order;
+      }
     } else if (!point && i < text.size() && text[i] == '.') {
       clean += '.';
       point = true;
@@ -95,6 +107,7 @@ double NumericValue(const std::string& text) {
     clean += 'e';
     clean += negative ? "-" : "";
     clean += std::to_string(exponent);
+    order += negative ? -exponent : exponent;
   }
 
   double value = 0;
@@ -102,8 +115,7 @@ double NumericValue(const std::string& text) {
   (void)end;
   if (error == std::errc::result_out_of_range) {
     // Too small reads as 0; too large as the largest number rather than infinity.
-    bool huge = clean.find("e-") == std::string::npos;
-    value = huge ? (clean[0] == '-' ? -DBL_MAX : DBL_MAX) : 0.0;
+    value = order > 0 ? (clean[0] == '-' ? -DBL_MAX : DBL_MAX) : 0.0;
   }
   return value;
 }

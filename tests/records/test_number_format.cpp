@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "records/number_format.h"
 
 namespace {
@@ -61,6 +63,10 @@ TEST(NumericValueTest, ReadsTheNumberAtTheStart) {
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(NumericValue(c.text), c.value) << '"' << c.text << '"';
   }
+  // Out of a double's range by their digits rather than by the exponent.
+  EXPECT_EQ(NumericValue("." + std::string(400, '0') + "1"), 0.0);
+  EXPECT_EQ(NumericValue("." + std::string(400, '0') + "1E+5"), 0.0);
+  EXPECT_EQ(NumericValue("-1" + std::string(400, '0') + "E-10"), -1.7976931348623157e308);
 }
 
 }  // namespace
