@@ -11,9 +11,12 @@ namespace {
 class SystemClock : public Clock {
  public:
   std::string Today() override {
-    std::time_t now = std::time(nullptr);
+    // The same clock as the seconds: time() runs a few milliseconds behind it, which at
+    // midnight would stamp the new day's first tick with the old day's date.
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&ts.tv_sec, &local);
     char text[40];  // room for any int, so the compiler sees no truncation
     std::snprintf(text, sizeof text, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
                   local.tm_year + 1900);
