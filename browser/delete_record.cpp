@@ -15,6 +15,7 @@
 void DeleteRecord(long n) {
   DrawBox(16, 32, 18, 48, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
   PrintAt(17, 34, "working...");
+  PresentScreen();  // the copy of a large file takes a while, with no key wait to show it
 
   FileNumber work = 0;
   long count = 0;

@@ -4,6 +4,7 @@
 #include "browser/record_view.h"
 #include "platform/console.h"
 #include "platform/random_file.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "tests/browser/record_test_support.h"
 #include "tests/support/test_machine.h"
@@ -67,6 +68,36 @@ TEST_F(DeleteTest, PagedToRecordIsTheOneDeleted) {
   long n = 5;
   RUN_SCRIPT(ShowRecord(n));
   EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(1)));
+}
+
+// What reaches the terminal, with how many contacts CONTACT.DAT held at that moment.
+class RecordingTerminal : public Terminal {
+ public:
+  explicit RecordingTerminal(const TestDirectory& dir) : dir_(dir) {}
+  std::vector<std::pair<std::string, std::size_t>> frames;
+  void Present(const ScreenModel&) override {
+    frames.emplace_back(ScreenText(), dir_.Read("CONTACT.DAT").size() / sizeof(ContactRecord));
+  }
+  void Bell() override {}
+  void Suspend() override {}
+  void Resume() override {}
+
+ private:
+  const TestDirectory& dir_;
+};
+
+TEST_F(DeleteTest, WorkingIsOnTheTerminalBeforeTheCopy) {
+  RecordingTerminal terminal(dir_);
+  SetTerminal(&terminal);
+  keys_.Add({keys::Del, keys::Char('y')});
+  long n = 2;
+  RUN_SCRIPT(ShowRecord(n));
+  SetTerminal(nullptr);
+  ASSERT_FALSE(terminal.frames.empty());
+  const auto& [screen, contacts] = terminal.frames.back();
+  EXPECT_NE(screen.find("working..."), std::string::npos) << screen;
+  EXPECT_EQ(contacts, 5u);
+  EXPECT_EQ(Stored().size(), 4u);
 }
 
 TEST_F(DeleteTest, TheOnlyContactLeavesAnEmptyFile) {
