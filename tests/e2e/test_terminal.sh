@@ -85,3 +85,19 @@ e2e_expect_gone 0
 sleep 0.2
 tail -c 200 "$E2E_DIR/output" | grep -aq $'\e\\[0 q' || e2e_fail "the cursor shape was not given back"
 echo "ok: terminal"
+
+# A terminal entry that lacks the VT220 keys (vt100) still gets them as keys, not as an
+# Esc and typed characters.
+e2e_start "TERM=vt100" "$E2E_BUILD/rvtest_terminal"
+e2e_wait_for "Keys: q ends"
+count=0
+expect_key "Home (0,71)" Home
+expect_key "End (0,79)" End
+expect_key "PgDn (0,81)" NPage
+expect_key "Ins (0,82)" IC
+expect_key "Del (0,83)" DC
+expect_key "F5 (0,63)" F5
+expect_key "F12 (0,134)" F12
+e2e_keys q
+e2e_expect_gone 0
+echo "ok: VT220 keys on a vt100 entry"
