@@ -11,25 +11,27 @@
 #include "screen/box.h"
 
 // The remaining contacts are written to temp.$$$, which then replaces CONTACT.DAT in one
-// rename: at no moment is CONTACT.DAT missing or half written.
+// rename: at no moment is CONTACT.DAT missing or half written. A sharing conflict at any
+// step, the rename included, makes the whole copy again.
 void DeleteRecord(long n) {
   DrawBox(16, 32, 18, 48, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
   PrintAt(17, 34, "working...");
   PresentScreen();  // the copy of a large file takes a while, with no key wait to show it
 
-  FileNumber work = 0;
-  long count = 0;
-  std::vector<ContactRecord> records;
   Trapped([&] {
-    FileNumber contacts = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
-    count = RecordCount(contacts);
-    work = CreateRandom(DataPath + "temp.$$$", kContactLength);
-    records.resize(static_cast<std::size_t>(count));
-    if (count > 0) ReadRecords(contacts, 1, count, records.data());
+    const std::string contactFile = DataPath + "CONTACT.DAT";
+    const std::string workFile = DataPath + "temp.$$$";
+    const FileNumber contacts = OpenRandom(contactFile, kContactLength);
+    const long count = RecordCount(contacts);
+    const FileNumber work = CreateRandom(workFile, kContactLength);
+    const bool present = n >= 1 && n <= count;
+    // The records before and after n, read straight into their new places.
+    std::vector<ContactRecord> rest(static_cast<std::size_t>(present ? count - 1 : count));
+    const long before = present ? n - 1 : count;
+    if (before > 0) ReadRecords(contacts, 1, before, rest.data());
+    if (present && n < count) ReadRecords(contacts, n + 1, count - n, &rest[static_cast<std::size_t>(before)]);
+    ReplaceAllRecords(work, rest.data(), static_cast<long>(rest.size()));
+    CloseAllFiles();
+    ReplaceFile(workFile, contactFile);
   });
-  if (n >= 1 && n <= count) records.erase(records.begin() + (n - 1));
-  ReplaceAllRecords(work, records.data(), static_cast<long>(records.size()));
-
-  CloseAllFiles();
-  ReplaceFile(DataPath + "temp.$$$", DataPath + "CONTACT.DAT");
 }

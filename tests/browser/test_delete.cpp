@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -5,7 +6,9 @@
 #include "platform/console.h"
 #include "platform/random_file.h"
 #include "platform/terminal.h"
+#include "platform/host_files.h"
 #include "records/globals.h"
+#include "tests/browser/lock_holder.h"
 #include "tests/browser/record_test_support.h"
 #include "tests/support/test_machine.h"
 
@@ -98,6 +101,26 @@ TEST_F(DeleteTest, WorkingIsOnTheTerminalBeforeTheCopy) {
   EXPECT_NE(screen.find("working..."), std::string::npos) << screen;
   EXPECT_EQ(contacts, 5u);
   EXPECT_EQ(Stored().size(), 4u);
+}
+
+// Another copy opens CONTACT.DAT in the moment between the copy and the rename, and
+// lets it go at the first pause of the notice.
+TEST_F(DeleteTest, AConflictAtTheRenameMakesTheCopyAgain) {
+  ReleaseAtFirstSleep clock;
+  SetClock(&clock);
+  std::unique_ptr<LockHolder> other;
+  SetBeforeLockHookForTest([&] {
+    if (other || OpenFileCount() != 0 || !dir_.Exists("temp.$$$")) return;
+    other = std::make_unique<LockHolder>(dir_.File("CONTACT.DAT"));
+    clock.holder = other.get();
+  });
+  DeleteRecord(2);
+  SetBeforeLockHookForTest(nullptr);
+  ASSERT_TRUE(other);
+  EXPECT_NE(clock.screen.find("Network file in use"), std::string::npos) << clock.screen;
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(2)));
+  EXPECT_FALSE(dir_.Exists("temp.$$$"));
+  EXPECT_EQ(OpenFileCount(), 0);
 }
 
 TEST_F(DeleteTest, TheOnlyContactLeavesAnEmptyFile) {
