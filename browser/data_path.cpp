@@ -1,5 +1,7 @@
 #include "browser/data_path.h"
 
+#include <algorithm>
+
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/keyboard.h"
@@ -16,6 +18,31 @@ std::string UpperAscii(std::string text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
+}
+
+// The F9 screen runs on as DOS's own screen did: a line past the last row moves every row
+// up by one, so that refusal after refusal stays readable at the bottom.
+void ScrollUp() {
+  ScreenModel& s = Screen();
+  std::move(s.cells.begin() + 1, s.cells.end(), s.cells.begin());
+  s.cells.back().fill(
+      Cell{' ', static_cast<std::uint8_t>(s.fg), static_cast<std::uint8_t>(s.bg)});
+  s.row = kScreenRows;
+  s.col = 1;
+}
+
+void WriteLine(std::string_view text) {
+  Print(text);
+  if (Screen().row == kScreenRows) ScrollUp();
+  else NewLine();
+}
+
+// The typed line, with the cursor then at the start of the line below it.
+std::string TypedLine() {
+  const bool onLastRow = Screen().row == kScreenRows;
+  std::string typed = InputLine();
+  if (onLastRow) ScrollUp();
+  return typed;
 }
 
 }  // namespace
@@ -73,15 +100,15 @@ void ChangeDataPath() {
     std::string newPath;
     for (;;) {
       Print("type in new path -> ");
-      newPath = CompleteDataPath(UpperAscii(InputLine()));
+      newPath = CompleteDataPath(UpperAscii(TypedLine()));
       try {
         ProbePath(newPath);
         break;
       } catch (const DosError& e) {
-        PrintLine("");
-        PrintLine("DOS error: " + DosErrorMessage(e.number()));
-        PrintLine(newPath + " is not a good path name. Try again.");
-        PrintLine("");
+        WriteLine("");
+        WriteLine("DOS error: " + DosErrorMessage(e.number()));
+        WriteLine(newPath + " is not a good path name. Try again.");
+        WriteLine("");
       }
     }
     DataPath = newPath;

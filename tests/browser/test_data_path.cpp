@@ -177,6 +177,24 @@ TEST_F(ChangeDataPathTest, BadPathIsRefusedUntilAGoodOneIsTyped) {
   EXPECT_EQ(DataPath, dir_.Dos());
 }
 
+TEST_F(ChangeDataPathTest, RefusalsPastTheLastRowMoveTheScreenUp) {
+  keys_.Add(keys::Char('y'));
+  for (int i = 1; i <= 6; ++i) keys_.Type("q:\\bad" + std::to_string(i) + "\r");
+  EXPECT_THROW(ChangeDataPath(), ScriptExhausted);  // waiting for the seventh try
+  // 33 lines were written: the first eight have gone off the top.
+  const std::vector<std::string> rows = Rows();
+  EXPECT_EQ(rows[0], std::string(80, ' ')) << ScreenText();
+  EXPECT_EQ(rows[1].rfind("DOS error: ", 0), 0u) << ScreenText();
+  EXPECT_EQ(rows[2].rfind("Q:\\BAD2\\ is not a good path name. Try again.", 0), 0u);
+  EXPECT_EQ(rows[19].rfind("type in new path -> q:\\bad6", 0), 0u);
+  EXPECT_EQ(rows[21].rfind("DOS error: " + DosErrorMessage(dos::kDeviceUnavailable), 0), 0u);
+  EXPECT_EQ(rows[22].rfind("Q:\\BAD6\\ is not a good path name. Try again.", 0), 0u);
+  EXPECT_EQ(rows[23], std::string(80, ' '));
+  EXPECT_EQ(rows[24], "type in new path -> " + std::string(60, ' '));
+  EXPECT_EQ(Screen().row, 25);
+  EXPECT_EQ(Screen().col, 21);
+}
+
 TEST_F(ChangeDataPathTest, F9OnTheMainScreenSwitchesTheFiles) {
   Store(NumberedContacts(45));
   dir_.Write("sub/CONTACT.DAT", ContactBytes({Individual("Elsewhere", "Eve")}));
