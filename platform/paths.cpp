@@ -320,7 +320,9 @@ void LockForChange(const std::string& host, ChangeLock& lock) {
     if (stat(host.c_str(), &st) != 0) return;
     if (IsOpenHere(st.st_dev, st.st_ino)) throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
     if (!S_ISREG(st.st_mode)) return;
-    int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Open for writing where allowed: on NFS an exclusive lock needs it.
+    int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return;
     struct stat opened;
     if (fstat(fd, &opened) != 0) {

@@ -225,7 +225,9 @@ OpenFile* Acquire(const std::string& host) {
       return f;
     }
     RunBeforeLockHookForTest();
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // NFS emulates flock with whole-file record locks, where an exclusive lock needs
+    // write access: a read-only opener takes a shared one, which keeps writers out too.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0 && !(errno == EBADF && !writable && flock(fd, LOCK_SH | LOCK_NB) == 0)) {
       int err = errno;
       close(fd);
       if (err == EWOULDBLOCK) throw DosError(dos::kPermissionDenied, host + ": in use by another program");
