@@ -238,13 +238,15 @@ void CursesTerminal::DrawCells(const ScreenModel& screen) {
 }
 
 void CursesTerminal::PlaceCursor(const ScreenModel& screen) {
-  int visibility = screen.cursorVisible ? 1 : 0;
+  // Without cursor shapes the tall cursor is the terminal's very visible one, where it has
+  // one: the block of the Linux console.
+  int visibility = !screen.cursorVisible ? 0 : screen.cursorTall && !shapesSupported_ ? 2 : 1;
   if (visibility) {
     wmove(stdscr, std::clamp(screen.row, 1, kScreenRows) - 1,
           std::clamp(screen.col, 1, kScreenCols) - 1);
   }
   if (visibility != cursorVisibility_) {
-    curs_set(visibility);
+    if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
     cursorVisibility_ = visibility;
   }
 }

@@ -101,3 +101,18 @@ expect_key "F12 (0,134)" F12
 e2e_keys q
 e2e_expect_gone 0
 echo "ok: VT220 keys on a vt100 entry"
+
+# The Linux console has no cursor shapes: its very visible cursor, a block, is the tall one.
+e2e_start "TERM=linux" "$E2E_BUILD/rvtest_terminal"
+e2e_wait_for "Keys: q ends"
+: >"$E2E_DIR/linux"
+e2e_tmux pipe-pane -O "cat >>'$E2E_DIR/linux'"
+count=0
+expect_key "'t'" t
+expect_key "'t'" t
+sleep 0.3
+shapes="$(grep -ao $'\e\\[?[0-9]c' "$E2E_DIR/linux" | tr -d '\033' | tr '\n' ' ' || true)"
+[ "$shapes" = "[?8c [?0c " ] || e2e_fail "Linux console cursor sequences sent: '$shapes'"
+e2e_keys q
+e2e_expect_gone 0
+echo "ok: tall cursor on the Linux console"
