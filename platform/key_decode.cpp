@@ -72,7 +72,10 @@ std::optional<DosKey> DecodeKey(int status, wint_t ch) {
     default: break;
   }
   if (ch < 32) return keys::Char(static_cast<std::uint8_t>(ch));
-  if (auto byte = UnicodeToCp437(static_cast<char32_t>(ch))) return keys::Char(*byte);
+  // A typed or pasted glyph of the control codes (a bullet, an arrow) must not act as
+  // the control key that shares its byte.
+  if (auto byte = UnicodeToCp437(static_cast<char32_t>(ch)); byte && *byte >= 32 && *byte != 127)
+    return keys::Char(*byte);
   return std::nullopt;
 }
 
