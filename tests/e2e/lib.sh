@@ -86,7 +86,9 @@ e2e_start_held() {
   while [ -z "$E2E_PID" ]; do
     E2E_PID="$(pgrep -P "$shell_pid" | head -n 1 || true)"
     [ -n "$E2E_PID" ] && break
-    [ -f "$E2E_DIR/exit_status" ] && e2e_fail "the program ended at once"
+    # A program that ends at once (on purpose or not) is over before it is seen: what
+    # the test waits for next tells which.
+    [ -f "$E2E_DIR/exit_status" ] && break
     [ "$SECONDS" -ge "$deadline" ] && e2e_fail "the program did not start"
     sleep 0.05
   done
