@@ -6,41 +6,19 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 
-#include "bench/contact_generator.h"
+#include "bench/scratch_directory.h"
 #include "platform/random_file.h"
 #include "records/contact_record.h"
 
 namespace {
 
-// One generated file per size, in a directory removed when the program ends.
+// One generated file per size: its host path, and the same file as the program names it.
 struct BenchFiles {
-  std::string dir;
-  std::map<long, std::string> hostPaths;
-
-  BenchFiles() {
-    char tmpl[] = "/tmp/rvbench.XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    dir = tmpl;
-  }
-  ~BenchFiles() { std::filesystem::remove_all(dir); }
-
-  const std::string& Host(long n) {
-    auto it = hostPaths.find(n);
-    if (it != hostPaths.end()) return it->second;
-    std::string path = dir + "/CONTACT" + std::to_string(n) + ".DAT";
-    WriteContactFile(path, n, 1, true);
-    return hostPaths[n] = path;
-  }
-  // The same file as the program names it: C:\tmp\rvbench...\CONTACTn.DAT.
-  std::string Dos(long n) {
-    std::string dos = "C:";
-    for (char c : Host(n)) dos += c == '/' ? '\\' : c;
-    return dos;
-  }
+  BenchDirectory dir;
+  std::string Host(long n) { return dir.ContactDirectory(n) + "/CONTACT.DAT"; }
+  std::string Dos(long n) { return DosPathOf(Host(n)); }
 };
 
 BenchFiles& Files() {
@@ -167,7 +145,7 @@ void RefWriteAll(benchmark::State& state, Sync sync) {
     close(out);
     Check(rename(temp.c_str(), path.c_str()) == 0);
     if (sync == Sync::kFileAndDirectory) {
-      int dir = open(Files().dir.c_str(), O_RDONLY | O_DIRECTORY);
+      int dir = open(Files().dir.ContactDirectory(n).c_str(), O_RDONLY | O_DIRECTORY);
       Check(fsync(dir) == 0);
       close(dir);
     }

@@ -6,11 +6,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <map>
 #include <string>
 
-#include "bench/contact_generator.h"
+#include "bench/scratch_directory.h"
 #include "browser/data_path.h"
 #include "browser/main_loop.h"
 #include "browser/startup.h"
@@ -23,29 +21,14 @@
 
 namespace {
 
-// One directory per size holding its CONTACT.DAT, removed when the program ends.
+// One directory per size holding its CONTACT.DAT.
 struct BenchDirs {
-  std::string root;
-  std::map<long, std::string> dirs;
-
-  BenchDirs() {
-    char tmpl[] = "/tmp/rvbench.XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    root = tmpl;
-  }
-  ~BenchDirs() { std::filesystem::remove_all(root); }
-
+  BenchDirectory dir;
   // Makes the directory of n contacts current and returns it.
   const std::string& Enter(long n) {
-    auto it = dirs.find(n);
-    if (it == dirs.end()) {
-      std::string dir = root + "/" + std::to_string(n);
-      std::filesystem::create_directory(dir);
-      WriteContactFile(dir + "/CONTACT.DAT", n, 1, true);
-      it = dirs.emplace(n, dir).first;
-    }
-    if (chdir(it->second.c_str()) != 0) std::abort();
-    return it->second;
+    const std::string& path = dir.ContactDirectory(n);
+    if (chdir(path.c_str()) != 0) std::abort();
+    return path;
   }
 };
 

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 
+#include "bench/scratch_directory.h"
 #include "bench/contact_generator.h"
 #include "browser/sort.h"
 #include "platform/clock.h"
@@ -45,21 +45,15 @@ class BenchClock : public Clock {
 };
 
 struct BenchDir {
-  std::string host;
+  BenchDirectory dir;
   BenchDir() {
-    char tmpl[] = "/tmp/rvbench-sort.XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    host = tmpl;
-    DataPath = "C:";
-    for (char c : host) DataPath += c == '/' ? '\\' : c;
-    DataPath += "\\";
+    DataPath = DosPathOf(dir.Host()) + "\\";
     static BenchKeys keys;
     static BenchClock clock;
     SetKeySource(&keys);
     SetClock(&clock);
   }
-  ~BenchDir() { std::filesystem::remove_all(host); }
-  std::string Contacts() const { return host + "/CONTACT.DAT"; }
+  std::string Contacts() const { return dir.Host() + "/CONTACT.DAT"; }
 };
 
 BenchDir& Dir() {

@@ -1,0 +1,25 @@
+// A scratch directory for one benchmark program, removed when the program ends.
+#pragma once
+
+#include <map>
+#include <string>
+
+class BenchDirectory {
+ public:
+  BenchDirectory();
+  ~BenchDirectory();
+  BenchDirectory(const BenchDirectory&) = delete;
+  BenchDirectory& operator=(const BenchDirectory&) = delete;
+
+  const std::string& Host() const { return root_; }
+  // The directory ROOT/n holding a CONTACT.DAT of n contacts in filing order, made the
+  // first time it is asked for.
+  const std::string& ContactDirectory(long n);
+
+ private:
+  std::string root_;
+  std::map<long, std::string> contactDirectories_;
+};
+
+// A host path as the program names it: /tmp/x is C:\tmp\x.
+std::string DosPathOf(const std::string& hostPath);
