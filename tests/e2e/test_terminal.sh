@@ -59,12 +59,16 @@ count=$((count + 2))
 e2e_wait_for "Key $((count - 1)): Esc" 5
 e2e_wait_for "Key $count: 'x' (120,0)" 5
 
+# sequences_sent FILE PATTERN: the escape sequences matching PATTERN in FILE, in order,
+# without their Esc, separated by spaces.
+sequences_sent() { grep -ao "$2" "$1" | tr -d '\033' | tr '\n' ' ' || true; }
+
 # The cursor: thin is the blinking underline, tall the blinking block, sent once each.
 expect_key "'t'" t
 expect_key "'t'" t
 expect_key "'a'" a
 sleep 0.3
-shapes="$(grep -ao $'\e\\[[0-9] q' "$E2E_DIR/output" | tr -d '\033' | tr '\n' ' ' || true)"
+shapes="$(sequences_sent "$E2E_DIR/output" $'\e\\[[0-9] q')"
 [ "$shapes" = "[1 q [3 q " ] || e2e_fail "cursor shapes sent: '$shapes'"
 
 # Handing the terminal to a command and taking it back repaints the screen.
@@ -111,7 +115,7 @@ count=0
 expect_key "'t'" t
 expect_key "'t'" t
 sleep 0.3
-shapes="$(grep -ao $'\e\\[?[0-9]c' "$E2E_DIR/linux" | tr -d '\033' | tr '\n' ' ' || true)"
+shapes="$(sequences_sent "$E2E_DIR/linux" $'\e\\[?[0-9]c')"
 [ "$shapes" = "[?8c [?0c " ] || e2e_fail "Linux console cursor sequences sent: '$shapes'"
 e2e_keys q
 e2e_expect_gone 0
