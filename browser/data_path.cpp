@@ -52,6 +52,8 @@ std::string WithBackslash(std::string path) {
   return path;
 }
 
+std::string ContactFileName() { return DataPath + "CONTACT.DAT"; }
+
 std::string CurrentDirectoryPath() { return WithBackslash(CurrentDosDirectory()); }
 
 std::string CompleteDataPath(const std::string& path) {

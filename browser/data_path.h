@@ -7,6 +7,9 @@
 std::string WithBackslash(std::string path);
 // The current directory as DataPath holds a directory: C:\WORK\, or C:\ for the root.
 std::string CurrentDirectoryPath();
+// The full name of CONTACT.DAT in DataPath, worked out afresh each time (F9 and the
+// error trap move DataPath).
+std::string ContactFileName();
 // A stored data path made usable: empty gives the current directory; a "\" is appended
 // when missing.
 std::string CompleteDataPath(const std::string& path);

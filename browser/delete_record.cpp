@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/data_path.h"
 #include "browser/error_trap.h"
 #include "browser/record_view.h"
 #include "platform/console.h"
@@ -19,7 +20,7 @@ void DeleteRecord(long n) {
   PresentScreen();  // the copy of a large file takes a while, with no key wait to show it
 
   Trapped([&] {
-    const std::string contactFile = DataPath + "CONTACT.DAT";
+    const std::string contactFile = ContactFileName();
     const std::string workFile = DataPath + "temp.$$$";
     const FileNumber contacts = OpenRandom(contactFile, kContactLength);
     const long count = RecordCount(contacts);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/data_path.h"
 #include "browser/error_trap.h"
 #include "browser/sort.h"
 #include "browser/sort_keys.h"
@@ -26,7 +27,7 @@ void InsertInOrder() {
   FileNumber file = 0;
   long count = 0;
   Trapped([&] {
-    file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+    file = OpenRandom(ContactFileName(), kContactLength);
     count = RecordCount(file);
   });
 

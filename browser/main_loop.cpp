@@ -30,10 +30,8 @@ struct MainLoopState {
   Redraw redraw = Redraw::kFull;
 };
 
-std::string ContactFile() { return DataPath + "CONTACT.DAT"; }
-
 long ContactCount() {
-  const FileNumber file = OpenRandom(ContactFile(), kContactLength);
+  const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
   const long count = RecordCount(file);
   CloseFile(file);
   return count;
@@ -55,7 +53,7 @@ void DrawMainScreen(MainLoopState& s, Redraw kind) {
   } else if (kind == Redraw::kPage) {
     DrawMainBox();
   }
-  ShowListPage(ContactFile(), 3, 5, s.firstShown, s.lastShown);
+  ShowListPage(ContactFileName(), 3, 5, s.firstShown, s.lastShown);
 }
 
 void FirstPage(MainLoopState& s) {
@@ -113,7 +111,7 @@ void JumpToLetter(MainLoopState& s) {
   PrintAt(13, 27, "Jump to letter -> (?)");
   const char key = static_cast<char>(WaitKey().code);
   long found = 0;
-  Trapped([&] { found = FindByInitial(ContactFile(), key); });
+  Trapped([&] { found = FindByInitial(ContactFileName(), key); });
   if (found != 0) {
     s.firstShown = found;
     s.lastShown = found + 19;

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "browser/data_path.h"
 #include "browser/error_trap.h"
 #include "browser/record_view.h"
 #include "platform/console.h"
@@ -72,7 +73,7 @@ void ShowRecord(long& recordNumber) {
     FileNumber file = 0;
     long count = 0;
     Trapped([&] {
-      file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+      file = OpenRandom(ContactFileName(), kContactLength);
       count = RecordCount(file);
     });
     // The main list lets Enter fall on the empty rows below its last contact.

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/data_path.h"
 #include "browser/error_trap.h"
 #include "browser/sort.h"
 #include "browser/sort_keys.h"
@@ -33,7 +34,7 @@ void SortContacts() {
   long n = 0;
   std::vector<ContactRecord> records;
   Trapped([&] {
-    file = OpenRandom(DataPath + "CONTACT.DAT", kContactLength);
+    file = OpenRandom(ContactFileName(), kContactLength);
     n = RecordCount(file);
     records.resize(static_cast<std::size_t>(n));
     if (n > 0) ReadRecords(file, 1, n, records.data());
