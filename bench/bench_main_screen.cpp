@@ -12,12 +12,16 @@
 #include "browser/data_path.h"
 #include "browser/main_loop.h"
 #include "browser/startup.h"
+#include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/random_file.h"
 #include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
+#include "records/personal_settings.h"
+#include "screen/colours.h"
+#include "utilities/settings_file.h"
 
 namespace {
 
@@ -70,8 +74,20 @@ void FreshProgram() {
   SetTerminal(nullptr);
 }
 
+// PERSONAL.DAT of a user who started today already, without reminders: start-up goes
+// straight to the main screen.
+void WriteSettledSettings() {
+  PersonalSettings settings = NewPersonalSettings();
+  SetDefaultColours();
+  StoreColours(settings);
+  settings.reminderOption.Set(reminder_option::kNever);
+  settings.lastStartDate.Set(TheClock().Today());
+  WriteSettings(settings);
+}
+
 void BM_StartUpToFirstScreen(benchmark::State& state) {
   Dirs().Enter(state.range(0));
+  WriteSettledSettings();
   StopAtFirstWait keys;
   SetKeySource(&keys);
   for (auto _ : state) {

@@ -89,6 +89,9 @@ int RunRolvane(int argc, char** argv) {
     EndScreen();
     StopTerminal();
     return 0;
+  } catch (const ProgramEnd& end) {
+    StopTerminal();
+    return end.status;
   } catch (const DosError& e) {
     return FatalError(e);
   } catch (const std::exception& e) {

@@ -21,3 +21,8 @@ int& ColourItem(int n) {
   if (n < 1 || n > 16) throw std::out_of_range("colour item " + std::to_string(n));
   return ColourScheme.*kItems[n - 1];
 }
+
+int ColourItemMaximum(int n) {
+  // Items 2, 4, ..., 12 are the backgrounds of the bars and boxes.
+  return n >= 1 && n <= 12 && n % 2 == 0 ? 7 : 15;
+}

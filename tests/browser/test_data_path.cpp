@@ -13,6 +13,7 @@
 #include "platform/random_file.h"
 #include "records/globals.h"
 #include "tests/browser/main_screen_support.h"
+#include "tests/support/settings_fixtures.h"
 
 namespace {
 
@@ -52,6 +53,7 @@ TEST_F(DataPathTest, StoredPathsAreCompleted) {
 }
 
 TEST_F(DataPathTest, StartUpRunsOnTheCurrentDirectory) {
+  StoreSettings(dir_, SettledSettings(clock_.date));
   DataPath = "D:\\LEFT\\OVER\\";
   PrintAt(5, 5, "old screen");
   StartUp();
@@ -63,6 +65,7 @@ TEST_F(DataPathTest, StartUpFromTheRootHasOneBackslash) {
   // The test directory as the root of C:, the only drive.
   ::unsetenv("ROLVANE_DRIVE_D");
   ::setenv("ROLVANE_DRIVE_C", dir_.path().c_str(), 1);
+  StoreSettings(dir_, SettledSettings(clock_.date));
   StartUp();
   ::unsetenv("ROLVANE_DRIVE_C");
   EXPECT_EQ(DataPath, "C:\\");

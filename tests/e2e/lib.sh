@@ -53,6 +53,39 @@ E2E_ENV=(env -u ESCDELAY -u ROLVANE_DRIVE_C "TERM=$E2E_TERM" LANG=C.UTF-8 LC_ALL
   "HOME=$E2E_HOME" "ROLVANE_HOME=$E2E_HOME" "ROLVANE_DRIVE_A=$E2E_FLOPPY"
   "ROLVANE_DRIVE_D=$E2E_HOME" "ROLVANE_LPT1=$E2E_PRINTER")
 
+# e2e_byte N...: each N (0-255) as one byte on standard output.
+e2e_byte() {
+  local n
+  for n in "$@"; do printf "\\$(printf '%03o' "$n")"; done
+}
+# e2e_int16 N...: each N as a 16-bit integer, low byte first, as PERSONAL.DAT stores it.
+e2e_int16() {
+  local n
+  for n in "$@"; do e2e_byte $((n & 255)) $(((n >> 8) & 255)); done
+}
+
+# e2e_settings [OPTION] [PASSCODE] [LAST START]: PERSONAL.DAT in the home directory as
+# the program keeps it: the settings of a new user with the reminder option (default 1,
+# Never), the passcode (default 0, none) and the date of the last start (default today).
+# Every test starts with one, so the program goes straight to the main screen; a test of
+# the first start removes it.
+e2e_settings() {
+  local option="${1:-1}" passcode="${2:-0}" last="${3:-$(date +%m-%d-%Y)}"
+  {
+    printf '%-28s' "Your Name (run SETUP)"
+    e2e_byte 0 0 0
+    e2e_int16 "$passcode"
+    printf '%60s' ""
+    e2e_byte 0 36 0
+    e2e_int16 0 7 15 5 15 1 11 1 15 5 15 4 15 12 11 14
+    printf '%-10s%-40s' "08-23" "sample important date <G>"
+    head -c 450 /dev/zero
+    e2e_int16 "$option"
+    printf '%-10.10s' "$last"
+  } >"$E2E_HOME/PERSONAL.DAT"
+}
+e2e_settings
+
 # One server for the whole test (a server being killed may still answer a new client);
 # each start gets a fresh session in it.
 e2e_new_session() {
