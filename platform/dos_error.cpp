@@ -13,6 +13,7 @@ std::string DosErrorMessage(int number) {
     case dos::kDeviceIoError: return "Device I/O error";
     case dos::kFileAlreadyExists: return "File already exists";
     case dos::kDiskFull: return "Disk full";
+    case dos::kInputPastEnd: return "Input past end of file";
     case dos::kBadFileName: return "Bad file name";
     case dos::kTooManyFiles: return "Too many files";
     case dos::kDeviceUnavailable: return "Device unavailable";

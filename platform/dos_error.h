@@ -7,8 +7,8 @@
 namespace dos {
 constexpr int kDeviceTimeout = 24, kDeviceFault = 25, kBadFileNameOrNumber = 52,
               kFileNotFound = 53, kFileAlreadyOpen = 55, kDeviceIoError = 57,
-              kFileAlreadyExists = 58, kDiskFull = 61, kBadFileName = 64, kTooManyFiles = 67,
-              kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71,
+              kFileAlreadyExists = 58, kDiskFull = 61, kInputPastEnd = 62, kBadFileName = 64,
+              kTooManyFiles = 67, kDeviceUnavailable = 68, kPermissionDenied = 70, kDiskNotReady = 71,
               kDiskMediaError = 72, kRenameAcrossDisks = 74, kPathFileAccessError = 75,
               kPathNotFound = 76;
 }

@@ -17,6 +17,7 @@
 #include "platform/file_image.h"
 #include "platform/host_files.h"
 #include "platform/paths.h"
+#include "platform/printer.h"
 
 namespace {
 
@@ -335,10 +336,16 @@ void CloseAllFiles() {
       if (!first) first = std::current_exception();
     }
   }
+  try {
+    ClosePrinterChannel();
+  } catch (...) {
+    if (!first) first = std::current_exception();
+  }
   if (first) std::rethrow_exception(first);
 }
 
 void AbandonAllFiles() {
+  AbandonPrinterChannel();
   channels.clear();
   for (auto& f : openFiles) close(f->fd);
   openFiles.clear();

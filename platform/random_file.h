@@ -27,11 +27,11 @@ void ReadRecords(FileNumber file, long first, long count, void* buffer);
 // Replaces the whole content by `count` records from `buffer` (the tail is dropped).
 void ReplaceAllRecords(FileNumber file, const void* buffer, long count);
 void CloseFile(FileNumber file);
-// Closes every file, writing back every change; all are closed even when a write-back
-// fails, and the first failure is then thrown.
+// Closes every file, writing back every change, and the printer channel (which sends its
+// job); all are closed even when one fails, and the first failure is then thrown.
 void CloseAllFiles();
 // Closes every file and drops its changes, so a failed activity leaves the files as
-// they were on disk.
+// they were on disk; a print job not yet sent is dropped too.
 void AbandonAllFiles();
 // How many files are open; tests check activities leave none.
 int OpenFileCount();

@@ -9,7 +9,8 @@ TEST(DosErrorTest, StandardMessages) {
   const std::pair<int, const char*> table[] = {
       {24, "Device timeout"},      {25, "Device fault"},         {52, "Bad file name or number"},
       {53, "File not found"},      {55, "File already open"},    {57, "Device I/O error"},
-      {58, "File already exists"}, {61, "Disk full"},            {64, "Bad file name"},
+      {58, "File already exists"}, {61, "Disk full"},            {62, "Input past end of file"},
+      {64, "Bad file name"},
       {67, "Too many files"},      {68, "Device unavailable"},   {70, "Permission denied"},
       {71, "Disk not ready"},      {72, "Disk-media error"},     {74, "Rename across disks"},
       {75, "Path/File access error"}, {76, "Path not found"},    {0, "Unprintable error"},

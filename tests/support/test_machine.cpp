@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/console.h"
+#include "platform/printer.h"
 #include "platform/random_file.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
@@ -81,6 +82,8 @@ void MachineTest::SetUp() {
   SetKeySource(&keys_);
   SetClock(&clock_);
   Screen() = ScreenModel{};
+  AbandonPrinterChannel();
+  SetPrinterDestination("");
   ResetGlobals();
   ResetKeyboard();
 }

@@ -1,0 +1,31 @@
+// The printer channel: the one output for printed lines, with a destination that stays
+// set until it is changed. LPT1, LPT2 and LPT3 are what ROLVANE_LPT1 (_LPT2, _LPT3)
+// names: a file to append to, or "|command" to pipe each job into (for example
+// "|lp -d office"; the command runs without a shell). Unset, LPT1 is "|lp" when lp is on
+// PATH. Any other destination is a file, appended to.
+//
+// (The line output is not called PrintLine: that is the screen's, and a second
+// PrintLine taking a string would quietly catch calls meant for the screen.)
+#pragma once
+
+#include <string>
+
+// "LPT1", "LPT2" or "LPT3" (either case, a colon allowed; "PRN" is LPT1), an empty text
+// (LPT1), or a DOS file name. Closes the channel first when it is open.
+void SetPrinterDestination(const std::string& destination);
+const std::string& PrinterDestination();
+
+// Writes `line` whole and CR LF. The first line after the destination was set opens it.
+// A port with nothing behind it, or whose file cannot be written, fails with DOS error 25
+// ("Device fault"); a file destination fails with the file's own error.
+void WritePrinterLine(const std::string& line);
+
+// Completes the job: a file has every line, a command has been given the job and has
+// ended. A command that cannot start or ends with a non-zero status is error 25. The
+// channel is closed afterwards whatever happened; closing a closed channel does nothing.
+// CloseAllFiles calls it.
+void ClosePrinterChannel();
+
+// Closes the channel after a failure: lines already written to a file stay written, a
+// job not yet given to its command is dropped. Never throws. AbandonAllFiles calls it.
+void AbandonPrinterChannel();

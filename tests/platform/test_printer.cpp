@@ -1,0 +1,95 @@
+#include "platform/printer.h"
+
+#include "tests/platform/program_fixture.h"
+
+namespace {
+
+class PrinterTest : public ProgramsTest {
+ protected:
+  void SetUp() override {
+    ProgramsTest::SetUp();
+    for (const char* port : {"ROLVANE_LPT1", "ROLVANE_LPT2", "ROLVANE_LPT3"}) Unset(port);
+  }
+  void TearDown() override {
+    AbandonPrinterChannel();
+    SetPrinterDestination("");
+    ProgramsTest::TearDown();
+  }
+  static void Job(const std::string& destination, const std::vector<std::string>& lines) {
+    SetPrinterDestination(destination);
+    for (const std::string& line : lines) WritePrinterLine(line);
+    ClosePrinterChannel();
+  }
+};
+
+TEST_F(PrinterTest, FileDestinationsAreAppendedLineByLineWithCrLf) {
+  const std::string longLine(300, 'x');
+  Job("report.txt", {"first", longLine, "\f"});
+  Job("REPORT.TXT", {"", "second"});
+  EXPECT_EQ(Read("report.txt"), "first\r\n" + longLine + "\r\n\f\r\n\r\nsecond\r\n");
+  EXPECT_EQ(DosErrorOf([] { Job("nodir\\report.txt", {"x"}); }), 76);
+  MakeDir("sub");
+  EXPECT_EQ(DosErrorOf([] { Job("sub", {"x"}); }), 75);
+}
+
+TEST_F(PrinterTest, ClosingAllFilesOrChangingTheDestinationCompletesTheJob) {
+  SetPrinterDestination("a.txt");
+  WritePrinterLine("one");
+  SetPrinterDestination("b.txt");
+  EXPECT_EQ(Read("a.txt"), "one\r\n");
+  WritePrinterLine("two");
+  CloseAllFiles();
+  EXPECT_EQ(Read("b.txt"), "two\r\n");
+  EXPECT_EQ(PrinterDestination(), "b.txt");
+}
+
+TEST_F(PrinterTest, PortsAreWhatTheirSettingsName) {
+  SetEnv("ROLVANE_LPT2", Host("lpt2.out"));
+  Program("catjob", "cat >> '" + Host("lpt3.out") + "'");
+  SetEnv("ROLVANE_LPT3", "|catjob");
+  Job("lpt2", {"to two"});
+  Job("LPT2:", {"again"});
+  EXPECT_EQ(Read("lpt2.out"), "to two\r\nagain\r\n");
+
+  SetPrinterDestination("LPT3");
+  WritePrinterLine("to three");
+  EXPECT_FALSE(std::filesystem::exists(Host("lpt3.out")));  // sent when closed
+  ClosePrinterChannel();
+  EXPECT_EQ(Read("lpt3.out"), "to three\r\n");
+}
+
+TEST_F(PrinterTest, LptOneIsLpWhenThereIsOne) {
+  for (const char* name : {"", "LPT1", "prn", "lpt1:"})
+    EXPECT_EQ(DosErrorOf([&] { Job(name, {"x"}); }), 25) << name;
+  Program("lp", "printf '%s ' \"$@\" > '" + Host("lp-args.txt") + "'; cat > '" + Host("lp.out") + "'");
+  Job("", {"job"});
+  EXPECT_EQ(Read("lp.out"), "job\r\n");
+  SetEnv("ROLVANE_LPT1", "|lp -d office");
+  Job("LPT1", {"office job"});
+  EXPECT_EQ(Read("lp.out"), "office job\r\n");
+  EXPECT_EQ(Read("lp-args.txt"), "-d office ");
+}
+
+TEST_F(PrinterTest, DeviceFaults) {
+  Program("refuses", "cat > /dev/null; exit 1");
+  SetEnv("ROLVANE_LPT1", "|refuses");
+  SetEnv("ROLVANE_LPT2", "|nosuchcommand");
+  SetEnv("ROLVANE_LPT3", Host("nodir/lpt3.out"));
+  for (const char* port : {"LPT1", "LPT2", "LPT3"})
+    EXPECT_EQ(DosErrorOf([&] { Job(port, {"x"}); }), 25) << port;
+  // A failed channel is closed: closing all files afterwards finds nothing to send.
+  SetPrinterDestination("LPT1");
+  WritePrinterLine("x");
+  EXPECT_EQ(DosErrorOf([] { CloseAllFiles(); }), 25);
+  EXPECT_EQ(DosErrorOf([] { CloseAllFiles(); }), 0);
+  // An abandoned job is never sent.
+  SetEnv("ROLVANE_LPT1", "|catjob");
+  Program("catjob", "cat > '" + Host("sent.out") + "'");
+  SetPrinterDestination("LPT1");
+  WritePrinterLine("x");
+  AbandonAllFiles();
+  CloseAllFiles();
+  EXPECT_FALSE(std::filesystem::exists(Host("sent.out")));
+}
+
+}  // namespace

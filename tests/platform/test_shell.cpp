@@ -1,0 +1,151 @@
+#include "platform/shell.h"
+
+#include "platform/console.h"
+#include "platform/programs.h"
+#include "tests/platform/program_fixture.h"
+
+namespace {
+
+class ShellTest : public ProgramsTest {
+ protected:
+  void SetUp() override {
+    ProgramsTest::SetUp();
+    Screen() = ScreenModel{};
+  }
+  // What a command said on row 20 from column 15, where the cursor was put.
+  std::string Said(const std::string& command, bool* result = nullptr) {
+    Screen() = ScreenModel{};
+    Locate(20, 15);
+    bool ok = RunShellCommand(command);
+    if (result) *result = ok;
+    std::string row = ScreenRowText(20).substr(14);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+  }
+};
+
+TEST_F(ShellTest, CopyReportsAsDosDoes) {
+  Write("contact.dat", "contacts");
+  Write("old.bak", "a much longer old backup");
+  MakeDir("floppy");
+  SetEnv("ROLVANE_DRIVE_A", Host("floppy"));
+  struct Case {
+    std::string command;
+    std::string message;
+    std::string target;  // the file that must now hold "contacts"
+  };
+  const Case table[] = {
+      {"copy CONTACT.DAT a:\\CONTACT.BAK", "        1 file(s) copied", "floppy/CONTACT.BAK"},
+      {"COPY contact.dat old.bak", "        1 file(s) copied", "old.bak"},
+      {"copy contact.dat a:", "        1 file(s) copied", "floppy/contact.dat"},
+      {"copy contact.dat floppy", "        1 file(s) copied", "floppy/contact.dat"},
+      {"copy contact.dat /y floppy\\", "        1 file(s) copied", "floppy/contact.dat"},
+      {"copy nothing.dat a:\\X.BAK", "File not found - nothing.dat", ""},
+      {"copy contact.dat q:\\CONTACT.BAK", "Invalid drive specification", ""},
+      {"copy q:\\CONTACT.DAT a:\\", "Invalid drive specification", ""},
+      {"copy contact.dat a:\\nodir\\CONTACT.BAK", "Path not found", ""},
+      {"copy contact.dat CONTACT.DAT", "File cannot be copied onto itself", ""},
+      {"copy", "Required parameter missing", ""},
+      {"copy a b c", "Too many parameters - c", ""},
+  };
+  for (const Case& c : table) {
+    bool copied = false;
+    EXPECT_EQ(Said(c.command, &copied), c.message) << c.command;
+    EXPECT_EQ(copied, !c.target.empty()) << c.command;
+    if (!c.target.empty()) {
+      EXPECT_EQ(Read(c.target), "contacts") << c.command;
+    }
+  }
+  EXPECT_EQ(Read("contact.dat"), "contacts");
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
+TEST_F(ShellTest, MessagesGoWhereTheCursorIsInTheColoursThere) {
+  Write("a.dat", "x");
+  SetColour(15, 1);
+  PrintAt(20, 1, std::string(80, ' '));
+  SetColour(4, 0);
+  Locate(20, 15);
+  RunShellCommand("copy a.dat b.dat");
+  EXPECT_EQ(ScreenRowText(20).substr(14, 24), "        1 file(s) copied");
+  EXPECT_EQ(ScreenRowColours(20).substr(2 * 14, 4), "F1F1");
+  EXPECT_EQ(Screen().row, 21);
+  EXPECT_EQ(Screen().col, 1);
+}
+
+TEST_F(ShellTest, CopyReplacesTheTargetKeepingItsPermissions) {
+  Write("a.dat", std::string(100000, 'n'));
+  Write("b.dat", "old");
+  std::filesystem::permissions(Host("b.dat"), std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::owner_write |
+                                                  std::filesystem::perms::group_read);
+  EXPECT_TRUE(CopyOneFile("A.DAT", "B.DAT").copied);
+  EXPECT_EQ(Read("b.dat"), std::string(100000, 'n'));
+  EXPECT_EQ(std::filesystem::status(Host("b.dat")).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "b.dat", "bin"}));
+}
+
+TEST_F(ShellTest, ProgramsAreFoundWithoutRegardToCaseAndGetHostPaths) {
+  MakeDir("Data");
+  Write("Data/Notes.TXT", "n");
+  SetEnv("ROLVANE_DRIVE_E", Host("Data"));
+  Recorder("MyTool");
+  EXPECT_EQ(Said("mytool -w e:\\notes.txt C:x \"two words\" plain"), "");
+  EXPECT_EQ(Read("args.txt"), Host("bin/MyTool") + "\n-w\n" + Host("Data/Notes.TXT") +
+                                  "\n" + Host("x") + "\ntwo words\nplain\n");
+  Recorder("vim");
+  EXPECT_TRUE(RunShellCommand("VIM.EXE a;b"));
+  EXPECT_EQ(Read("args.txt"), Host("bin/vim") + "\na;b\n");
+  EXPECT_EQ(FindProgram("MYTOOL"), Host("bin/MyTool"));
+  EXPECT_EQ(FindProgram("args.txt"), std::nullopt);
+}
+
+TEST_F(ShellTest, BadCommandOrFileName) {
+  Write("bin/notrun", "#!/bin/sh\n");  // not executable
+  bool ran = true;
+  EXPECT_EQ(Said("nosuchprogram x", &ran), "Bad command or file name");
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(Said("notrun"), "Bad command or file name");
+  EXPECT_EQ(Said("Q:\\ED\\ME.EXE file"), "Bad command or file name");
+  Program("fails", "exit 3");
+  EXPECT_EQ(Said("fails", &ran), "");
+  EXPECT_FALSE(ran);
+}
+
+TEST_F(ShellTest, EditorFallsBackFromEditToTheUsersEditor) {
+  Write("My File.txt", "x");
+  Recorder("visual", "visual.txt");
+  Recorder("ed", "ed.txt");
+  Recorder("vi", "vi.txt");
+  const std::string file = Host("My File.txt");
+
+  EXPECT_TRUE(RunEditor("EDIT", "my file.txt"));
+  EXPECT_EQ(Read("vi.txt"), Host("bin/vi") + "\n" + file + "\n");
+  SetEnv("EDITOR", "ed -s");
+  EXPECT_TRUE(RunEditor("edit", "MY FILE.TXT"));
+  EXPECT_EQ(Read("ed.txt"), Host("bin/ed") + "\n-s\n" + file + "\n");
+  SetEnv("VISUAL", "visual");
+  EXPECT_TRUE(RunEditor("EDIT", "My File.txt"));
+  EXPECT_EQ(Read("visual.txt"), Host("bin/visual") + "\n" + file + "\n");
+  // An editor named on the command line is run as it was typed; EDIT itself wins when
+  // there is one.
+  Recorder("Edit", "edit.txt");
+  EXPECT_TRUE(RunEditor("ed +3", "My File.txt"));
+  EXPECT_EQ(Read("ed.txt"), Host("bin/ed") + "\n+3\n" + file + "\n");
+  EXPECT_TRUE(RunEditor("EDIT", "My File.txt"));
+  EXPECT_EQ(Read("edit.txt"), Host("bin/Edit") + "\n" + file + "\n");
+}
+
+TEST_F(ShellTest, CommandWordsKeepQuotedBlanks) {
+  const std::pair<std::string, std::vector<std::string>> table[] = {
+      {"", {}},
+      {"  a  b\tc ", {"a", "b", "c"}},
+      {"lp -d \"office printer\"", {"lp", "-d", "office printer"}},
+      {"sh -c 'cat | wc'", {"sh", "-c", "cat | wc"}},
+      {"a\"b c\"d ''", {"ab cd", ""}},
+  };
+  for (const auto& [line, words] : table) EXPECT_EQ(CommandWords(line), words) << line;
+}
+
+}  // namespace
