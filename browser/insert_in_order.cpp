@@ -8,6 +8,7 @@
 #include "browser/sort_keys.h"
 #include "platform/console.h"
 #include "platform/random_file.h"
+#include "platform/terminal_session.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "screen/box.h"
@@ -37,6 +38,7 @@ void InsertInOrder() {
   std::vector<ContactRecord> records(static_cast<std::size_t>(count) + 1);
   long place = 0, read = 0;
   while (place == read && read < count) {
+    ExitOnPendingSignal();
     const long block = std::min(kBlock, count - read);
     ReadRecords(file, read + 1, block, &records[static_cast<std::size_t>(read)]);
     read += block;

@@ -5,6 +5,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal.h"
+#include "platform/terminal_session.h"
 
 namespace {
 ScreenModel theScreen;
@@ -107,6 +108,8 @@ std::string ScreenBytes(int row, int first, int last) {
 }
 
 void PresentScreen(bool throttled) {
+  // Long work shows its progress here, so a termination signal is acted on here too.
+  ExitOnPendingSignal();
   if (!theTerminal) return;
   // During long work a frame every 33 ms is enough for progress lines to move.
   static auto lastFrame = std::chrono::steady_clock::time_point{};

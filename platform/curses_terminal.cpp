@@ -92,16 +92,39 @@ void DefineCommonKeys() {
     if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
 }
 
+// The screen is drawn by placing the cursor and clearing; a terminal that can do neither
+// (a printing terminal, TERM=dumb) would show a stream of garbage. Looked at before
+// ncurses sends anything.
+void RefuseUnfitTerminal(const char* term) {
+  int status = 0;
+  if (setupterm(term, STDOUT_FILENO, &status) != OK)
+    throw std::runtime_error(std::string("cannot use the terminal type ") + term);
+  auto has = [](const char* capability) {
+    const char* value = tigetstr(const_cast<char*>(capability));
+    return value != nullptr && value != reinterpret_cast<char*>(-1) && *value != '\0';
+  };
+  const bool fit = has("cup") && has("clear");
+  del_curterm(cur_term);  // and no terminal is current until newterm
+  if (!fit)
+    throw std::runtime_error(std::string("terminal type ") + term +
+                             " cannot place the cursor or clear the screen");
+}
+
+// What ends the program's screen: plain colours, the cursor shown and in its usual shape,
+// the keypad back in its normal mode, the shell's screen back.
+std::string ScreenRestoreBytes(bool shapes) {
+  std::string bytes;
+  for (const char* capability : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    const char* value = tigetstr(const_cast<char*>(capability));
+    if (value != nullptr && value != reinterpret_cast<char*>(-1)) bytes += value;
+  }
+  if (shapes) bytes += "\033[0 q";
+  return bytes;
+}
+
 void WriteToTerminal(const char* text) {
   std::fflush(stdout);
-  std::size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, text, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    left -= static_cast<std::size_t>(n);
-  }
+  WriteBytesToTerminal(text, std::strlen(text));
 }
 
 int MillisecondsSince(std::chrono::steady_clock::time_point start) {
@@ -118,10 +141,13 @@ CursesTerminal::CursesTerminal() {
   const char* term = std::getenv("TERM");
   if (!term || !*term) throw std::runtime_error("TERM is not set");
   UseUtf8Characters();
+  RefuseUnfitTerminal(term);
+  SaveTerminalModes();
   screen_ = newterm(nullptr, stdout, stdin);
   if (!screen_) throw std::runtime_error(std::string("cannot use the terminal type ") + term);
   set_term(screen_);
   active_ = true;
+  SetScreenTaken(true);
   // Raw: Ctrl+C, Ctrl+S and the like are keys, as on the PC.
   raw();
   noecho();
@@ -138,6 +164,7 @@ CursesTerminal::CursesTerminal() {
     colours_ = COLORS;
   }
   shapesSupported_ = CursorShapesSupported();
+  SetScreenRestoreBytes(ScreenRestoreBytes(shapesSupported_));
   curs_set(0);
   cursorVisibility_ = 0;
 }
@@ -150,6 +177,7 @@ CursesTerminal::~CursesTerminal() {
 void CursesTerminal::Restore() {
   if (!active_) return;
   active_ = false;
+  SetScreenTaken(false);
   if (!suspended_) {
     curs_set(1);
     endwin();
@@ -294,6 +322,7 @@ void CursesTerminal::Bell() {
 
 void CursesTerminal::Suspend() {
   if (!active_ || suspended_) return;
+  SetScreenTaken(false);
   def_prog_mode();
   curs_set(1);
   endwin();
@@ -306,6 +335,7 @@ void CursesTerminal::Resume() {
   if (!active_ || !suspended_) return;
   suspended_ = false;
   reset_prog_mode();
+  SetScreenTaken(true);
   cursorVisibility_ = -1;
   ForgetPendingInterrupt();
   Repaint();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/random_file.h"
+#include "platform/terminal_session.h"
 #include "records/contact_record.h"
 
 long FindByInitial(const std::string& dosPath, char key) {
@@ -15,6 +16,7 @@ long FindByInitial(const std::string& dosPath, char key) {
     long count = RecordCount(file);
     std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(count, kBlock)));
     for (long first = 1; first <= count && found == 0; first += kBlock) {
+      ExitOnPendingSignal();  // a jump through a very large file can be stopped
       long n = std::min(kBlock, count - first + 1);
       ReadRecords(file, first, n, block.data());
       for (long i = 0; i < n; ++i) {

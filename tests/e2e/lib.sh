@@ -44,6 +44,9 @@ e2e_fail() {
       e2e_tmux capture-pane -p -N || true
       echo "----------------"
     fi
+    for report in "$E2E_DIR"/sanitizer.*; do
+      [ -f "$report" ] && { echo "---- $report ----"; cat "$report"; }
+    done
   } >&2
   exit 1
 }
@@ -51,7 +54,10 @@ e2e_fail() {
 # The environment every program under test sees (a test may add to it before starting).
 E2E_ENV=(env -u ESCDELAY -u ROLVANE_DRIVE_C "TERM=$E2E_TERM" LANG=C.UTF-8 LC_ALL=C.UTF-8
   "HOME=$E2E_HOME" "ROLVANE_HOME=$E2E_HOME" "ROLVANE_DRIVE_A=$E2E_FLOPPY"
-  "ROLVANE_DRIVE_D=$E2E_HOME" "ROLVANE_LPT1=$E2E_PRINTER")
+  "ROLVANE_DRIVE_D=$E2E_HOME" "ROLVANE_LPT1=$E2E_PRINTER"
+  # A sanitizer's report would be printed on the program's screen and go with it.
+  "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$E2E_DIR/sanitizer"
+  "UBSAN_OPTIONS=${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$E2E_DIR/sanitizer")
 
 # e2e_byte N...: each N (0-255) as one byte on standard output.
 e2e_byte() {

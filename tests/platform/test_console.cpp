@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <csignal>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/terminal_session.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -51,6 +54,22 @@ TEST_F(ConsoleTest, DumpsShowGlyphsAndColours) {
   EXPECT_EQ(ScreenText(), blankScreen);
   EXPECT_EQ(Screen().row, 1);
   EXPECT_EQ(Screen().col, 1);
+}
+
+// Long work shows its progress through the throttled refresh; a termination signal that
+// came meanwhile ends the program there, not at the next key wait.
+TEST_F(ConsoleTest, ARefreshActsOnAPendingTerminationSignal) {
+  for (int signal : {SIGTERM, SIGHUP, SIGQUIT}) {
+    EXPECT_EXIT(
+        {
+          NoteSignal(signal);
+          PresentScreen(true);
+          PresentScreen();
+          std::exit(0);
+        },
+        testing::ExitedWithCode(128 + signal), "")
+        << signal;
+  }
 }
 
 TEST(Cp437, EveryByteButZeroRoundTripsThroughUtf8) {

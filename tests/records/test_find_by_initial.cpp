@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/random_file.h"
+#include "platform/terminal_session.h"
 #include "records/contact_record.h"
 #include "records/find_by_initial.h"
 #include "tests/support/test_machine.h"
@@ -63,6 +66,19 @@ TEST_F(FindByInitialTest, ScansPastTheFirstBlockOfRecords) {
   entries.push_back("1Nolan");
   WriteContacts(entries);
   EXPECT_EQ(FindByInitial(Path(), 'n'), 1501);
+}
+
+TEST_F(FindByInitialTest, ATerminationSignalStopsTheScanAndEndsTheProgram) {
+  std::vector<std::string> entries(1500, "1Miller");
+  entries.push_back("1Nolan");
+  WriteContacts(entries);
+  EXPECT_EXIT(
+      {
+        NoteSignal(SIGTERM);
+        FindByInitial(Path(), 'n');
+        std::exit(0);
+      },
+      testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 }  // namespace
