@@ -53,6 +53,7 @@ std::string WithBackslash(std::string path) {
 }
 
 std::string ContactFileName() { return DataPath + "CONTACT.DAT"; }
+std::string KeywordFileName() { return DataPath + "KEYWORD.DAT"; }
 
 std::string CurrentDirectoryPath() { return WithBackslash(CurrentDosDirectory()); }
 

@@ -10,6 +10,8 @@ std::string CurrentDirectoryPath();
 // The full name of CONTACT.DAT in DataPath, worked out afresh each time (F9 and the
 // error trap move DataPath).
 std::string ContactFileName();
+// The same for KEYWORD.DAT.
+std::string KeywordFileName();
 // A stored data path made usable: empty gives the current directory; a "\" is appended
 // when missing.
 std::string CompleteDataPath(const std::string& path);

@@ -15,6 +15,7 @@
 #include "records/globals.h"
 #include "screen/bars.h"
 #include "screen/box.h"
+#include "screen/paging.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
 
@@ -44,7 +45,7 @@ void DrawMainBox() {
 void DrawMainScreen(MainLoopState& s, Redraw kind) {
   if (kind == Redraw::kFull) {
     std::string panel = "firstscreen";
-    int mode = 250;
+    int mode = keyword_mode::kPanel;
     KeywordBrowser(panel, mode);
     DrawBars(1, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
     s.barToggle = 1;
@@ -63,25 +64,12 @@ void FirstPage(MainLoopState& s) {
 }
 
 void PageDown(MainLoopState& s) {
-  s.firstShown += 20;
-  s.lastShown += 20;
-  if (s.lastShown > s.count) {
-    Beep();
-    s.lastShown = s.count;
-    s.firstShown = s.count - 19;
-    if (s.firstShown < 1) s.firstShown = 1;
-  }
+  PageForward(s.firstShown, s.lastShown, 20, 20, s.count);
   s.redraw = Redraw::kPage;
 }
 
 void PageUp(MainLoopState& s) {
-  s.firstShown -= 20;
-  s.lastShown -= 20;
-  if (s.firstShown < 1) {
-    Beep();
-    s.firstShown = 1;
-    s.lastShown = 20;
-  }
+  PageBack(s.firstShown, s.lastShown, 20, 20);
   s.redraw = Redraw::kPage;
 }
 
@@ -123,6 +111,15 @@ void JumpToLetter(MainLoopState& s) {
   Beep();
   TimedPause(2);
   s.redraw = Redraw::kFull;
+}
+
+// The keyword system, starting from an empty keyword. A keyword picked (not blank) is
+// to be searched for among the contacts; until that search exists the pick only brings
+// the first page back.
+void PickKeywordToSearch() {
+  std::string keyword;
+  int mode = keyword_mode::kSystem;
+  KeywordBrowser(keyword, mode);
 }
 
 }  // namespace
@@ -174,8 +171,13 @@ void MainLoop() {
         ChangeDataPath();
         FirstPage(s);
         break;
-      // Ins, F1, F4, F6, F7, F8, Right and F10 start activities still to come; Del, F2
-      // and F3 do nothing here. All of them come back to the first page.
+      case action::kRight:
+      case action::kF8:
+        PickKeywordToSearch();
+        FirstPage(s);
+        break;
+      // Ins, F1, F4, F6, F7 and F10 start activities still to come; Del, F2 and F3 do
+      // nothing here. All of them come back to the first page.
       default: FirstPage(s); break;
     }
   }

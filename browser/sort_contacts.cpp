@@ -13,18 +13,6 @@
 #include "records/number_format.h"
 #include "screen/box.h"
 
-namespace {
-
-// Writes back only the records that moved, so an unchanged file is never rewritten.
-void WriteOrder(FileNumber file, const std::vector<ContactRecord>& records,
-                const std::vector<long>& order) {
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i] != static_cast<long>(i))
-      PutRecord(file, static_cast<long>(i) + 1, records[static_cast<std::size_t>(order[i])]);
-}
-
-}  // namespace
-
 // The file is sorted the way it always was, n passes of adjacent exchanges with Esc
 // looked at between passes, but the passes themselves are never made: the records are
 // held in memory and the order any number of passes leaves is computed once, when the
@@ -53,7 +41,7 @@ void SortContacts() {
   const std::string ofTotal = " of " + PrintedNumber(static_cast<double>(n));
   for (long pass = 1; pass <= n; ++pass) {
     if (PollKey() == keys::Esc) {
-      WriteOrder(file, records, OrderAfterPasses(keys, pass - 1));
+      WriteMovedRecords(file, records, OrderAfterPasses(keys, pass - 1));
       CloseAllFiles();
       return;
     }
@@ -61,7 +49,7 @@ void SortContacts() {
     // and never shows it.
     if (n > 1) PrintAt(17, 22, "pass number " + PrintedNumber(static_cast<double>(pass)) + ofTotal);
   }
-  WriteOrder(file, records, OrderAfterPasses(keys, n));
+  WriteMovedRecords(file, records, OrderAfterPasses(keys, n));
   CloseAllFiles();
   PrintAt(20, 37, " DONE! ");
   PrintAt(21, 37, "any key");

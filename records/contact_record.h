@@ -43,6 +43,10 @@ struct KeywordRecord {
 };
 static_assert(sizeof(KeywordRecord) == kKeywordLength);
 
+// A keyword that starts with it is personal. Its code is above every letter and digit,
+// so personal keywords sort after the public ones.
+constexpr char PersonalKeywordPrefix = '~';
+
 // Category codes: 1 + (1 for an organization) + (2 for a personal record).
 namespace category {
 constexpr char kPublicIndividual = '1';

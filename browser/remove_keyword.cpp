@@ -1,0 +1,68 @@
+#include <string>
+#include <vector>
+
+#include "browser/data_path.h"
+#include "browser/error_trap.h"
+#include "browser/keyword_list.h"
+#include "browser/keyword_panel.h"
+#include "platform/console.h"
+#include "platform/paths.h"
+#include "platform/random_file.h"
+#include "records/contact_record.h"
+#include "records/globals.h"
+#include "screen/box.h"
+#include "screen/prompts.h"
+
+namespace {
+
+// The other keywords are written to tempkeys.$$$, which then replaces KEYWORD.DAT in one
+// rename: at no moment is KEYWORD.DAT missing or half written. A sharing conflict at any
+// step, the rename included, makes the whole copy again. False when keyword k is no
+// longer in the file (another copy shortened it), which is then left alone.
+bool RemoveFromKeywordFile(long k, KeywordRecord& removed) {
+  bool present = false;
+  Trapped([&] {
+    const std::string keywordFile = KeywordFileName();
+    const std::string workFile = DataPath + "tempkeys.$$$";
+    const FileNumber keywords = OpenRandom(keywordFile, kKeywordLength);
+    std::vector<KeywordRecord> rest(static_cast<std::size_t>(RecordCount(keywords)));
+    present = k >= 1 && k <= static_cast<long>(rest.size());
+    if (!present) {
+      CloseAllFiles();
+      return;
+    }
+    ReadRecords(keywords, 1, static_cast<long>(rest.size()), rest.data());
+    removed = rest[static_cast<std::size_t>(k - 1)];
+    rest.erase(rest.begin() + (k - 1));
+    const FileNumber work = CreateRandom(workFile, kKeywordLength);
+    ReplaceAllRecords(work, rest.data(), static_cast<long>(rest.size()));
+    CloseAllFiles();
+    ReplaceFile(workFile, keywordFile);
+  });
+  return present;
+}
+
+}  // namespace
+
+void RemoveKeyword() {
+  const long k = PickKeyword(" REMOVE WHAT ? ");
+  if (k == 0) return;
+  KeywordRecord removed{};
+  if (!RemoveFromKeywordFile(k, removed)) return;
+
+  const ColourSchemeItems& c = ColourScheme;
+  SetColour(c.infoFg, c.infoBg);
+  PrintAt(24, 1, std::string(kScreenCols, ' '));
+  DrawBox(2, 61, 23, 80, 0, 2, c.infoFg, c.infoBg, 1);
+  PrintAt(3, 62, removed.text.Text());
+  PrintAt(4, 62, "Has been removed");
+  PrintAt(5, 62, "from keyword list.");
+  PrintAt(7, 62, "Would you also");
+  PrintAt(8, 62, "like it removed");
+  PrintAt(9, 62, "from all your");
+  PrintAt(10, 62, "records ? (y/N)");
+  if (!AskYesNo()) return;
+  PrintAt(12, 62, "ARE YOU SURE (y/N)");
+  if (!AskYesNo()) return;
+  ReplaceKeywordInRecords(removed.text.Text(), "");
+}

@@ -1,0 +1,25 @@
+#include "screen/paging.h"
+
+#include <algorithm>
+
+#include "platform/console.h"
+
+void PageForward(long& first, long& last, long step, long size, long count) {
+  first += step;
+  last += step;
+  if (last > count) {
+    Beep();
+    last = count;
+    first = std::max(1L, count - size + 1);
+  }
+}
+
+void PageBack(long& first, long& last, long step, long size) {
+  first -= step;
+  last -= step;
+  if (first < 1) {
+    Beep();
+    first = 1;
+    last = size;
+  }
+}
