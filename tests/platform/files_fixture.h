@@ -19,6 +19,7 @@
 #include "platform/dos_error.h"
 #include "platform/host_files.h"
 #include "platform/random_file.h"
+#include "tests/support/test_environment.h"
 
 class FilesTest : public ::testing::Test {
  protected:
@@ -37,10 +38,7 @@ class FilesTest : public ::testing::Test {
   void TearDown() override {
     AbandonAllFiles();
     SetBeforeLockHookForTest(nullptr);
-    for (auto& [name, value] : savedEnv_) {
-      if (value) setenv(name.c_str(), value->c_str(), 1);
-      else unsetenv(name.c_str());
-    }
+    env_.Restore();
     EXPECT_EQ(chdir(oldCwd_.c_str()), 0);
     std::error_code ec;
     std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
@@ -49,14 +47,8 @@ class FilesTest : public ::testing::Test {
   }
 
   // Sets an environment variable for this test only.
-  void SetEnv(const std::string& name, const std::string& value) {
-    Save(name);
-    setenv(name.c_str(), value.c_str(), 1);
-  }
-  void Unset(const std::string& name) {
-    Save(name);
-    unsetenv(name.c_str());
-  }
+  void SetEnv(const std::string& name, const std::string& value) { env_.Set(name, value); }
+  void Unset(const std::string& name) { env_.Unset(name); }
 
   std::string Host(const std::string& name) const { return dir_ + "/" + name; }
   // The DOS form of a host path under the test directory, on drive C:.
@@ -87,13 +79,8 @@ class FilesTest : public ::testing::Test {
   std::string dir_;
 
  private:
-  void Save(const std::string& name) {
-    if (savedEnv_.count(name)) return;
-    const char* v = std::getenv(name.c_str());
-    savedEnv_[name] = v ? std::optional<std::string>(v) : std::nullopt;
-  }
   std::string oldCwd_;
-  std::map<std::string, std::optional<std::string>> savedEnv_;
+  TestEnvironment env_;
 };
 
 // Runs `call` and gives the DOS error number it throws, or 0 when it throws none.
