@@ -1,5 +1,5 @@
-// The re-sort (F5) and the ordered insert over CONTACT.DAT files of 1,000 to 100,000
-// contacts. Each benchmark also times a plain read and write of the same file (read it
+// The re-sort (F5), the ordered insert and a keyword replaced in every contact that
+// carries it, over CONTACT.DAT files of 1,000 to 100,000 contacts. Each benchmark also times a plain read and write of the same file (read it
 // whole, write it to a temporary file, flush, rename over it) and reports the ratio.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 
 #include "bench/scratch_directory.h"
 #include "bench/contact_generator.h"
+#include "browser/keyword_panel.h"
 #include "browser/sort.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -142,9 +143,16 @@ void BM_InsertInOrder(benchmark::State& state) {
   });
 }
 
+// About one contact in four carries CLIENT in one of its slots.
+void BM_ReplaceKeywordInRecords(benchmark::State& state) {
+  Measure(state, GenerateContacts(state.range(0), 7, true),
+          [] { ReplaceKeywordInRecords("CLIENT", "CUSTOMER"); });
+}
+
 BENCHMARK(BM_SortRandomOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortOneOutOfPlace)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertInOrder)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceKeywordInRecords)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

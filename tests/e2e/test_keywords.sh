@@ -95,6 +95,21 @@ e2e_keys Enter
 e2e_wait_for "<F6>FIND"
 e2e_expect_at 3 3 "► Adams"
 
+# A typed accented letter is stored as its one code-page byte and shown as typed.
+e2e_keys F8
+e2e_wait_for " SELECT KEYWORD "
+e2e_keys IC
+e2e_wait_for " NEW KEYWORD ?"
+e2e_type "Café"
+e2e_keys Enter
+e2e_wait_for "(P)ublic?"
+e2e_keys p
+e2e_wait_at 5 65 "Café"
+printf '%-14s%-14s' apple "Caf"$'\x82' | cmp -s - "$E2E_HOME/KEYWORD.DAT" ||
+  e2e_fail "KEYWORD.DAT holds $(od -c "$E2E_HOME/KEYWORD.DAT")"
+e2e_keys Escape
+e2e_wait_for "<F6>FIND"
+
 e2e_keys Escape
 e2e_wait_for "Really Quit (Y/n)"
 e2e_keys Enter
