@@ -10,15 +10,14 @@
 #include "records/globals.h"
 #include "screen/prompts.h"
 
-namespace {
-
-// Only a to z: the typed path keeps every other byte as typed.
 std::string UpperAscii(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return text;
 }
+
+namespace {
 
 // The F9 screen runs on as DOS's own screen did: a line past the last row moves every row
 // up by one, so that refusal after refusal stays readable at the bottom.

@@ -3,6 +3,8 @@
 
 #include <string>
 
+// A typed path as the program takes it: a to z upper-cased, every other byte as typed.
+std::string UpperAscii(std::string text);
 // `path` with one "\" at its end (none added when it has one already).
 std::string WithBackslash(std::string path);
 // The current directory as DataPath holds a directory: C:\WORK\, or C:\ for the root.

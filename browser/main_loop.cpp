@@ -18,6 +18,7 @@
 #include "screen/paging.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
+#include "utilities/setup.h"
 
 namespace {
 
@@ -176,8 +177,12 @@ void MainLoop() {
         PickKeywordToSearch();
         FirstPage(s);
         break;
-      // Ins, F1, F4, F6, F7 and F10 start activities still to come; Del, F2 and F3 do
-      // nothing here. All of them come back to the first page.
+      case action::kF10:
+        RunSetup();
+        FirstPage(s);
+        break;
+      // Ins, F1, F4, F6 and F7 start activities still to come; Del, F2 and F3 do nothing
+      // here. All of them come back to the first page.
       default: FirstPage(s); break;
     }
   }
