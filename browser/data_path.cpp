@@ -62,7 +62,7 @@ std::string CompleteDataPath(const std::string& path) {
 
 void ProbePath(const std::string& path) {
   const std::string probe = path + "deleteme.$$$";
-  OpenRandom(probe, 1);
+  CreateRandom(probe, 1);
   CloseAllFiles();
   DeleteFile(probe);
 }

@@ -15,6 +15,22 @@ std::string HostDirectoryOf(const std::string& hostPath);
 // because the change itself has already happened.
 void SyncDirectory(const std::string& hostDir);
 
+// Held while a file is deleted, renamed or replaced.
+struct ChangeLock {
+  int fd = -1;
+  ChangeLock() = default;
+  ChangeLock(const ChangeLock&) = delete;
+  ChangeLock& operator=(const ChangeLock&) = delete;
+  ~ChangeLock();
+};
+// A copy of the program that has the file open keeps its own view and writes it back
+// when it closes, so removing or renaming the file underneath would lose one side's
+// changes: this process's own open files refuse (55), another copy's are in use (70)
+// and stay locked against it until the change is made. As with an open, the lock only
+// counts when the path still names the locked file: a write-back may have renamed a
+// new file, still held by its writer, over it meanwhile.
+void LockForChange(const std::string& hostPath, ChangeLock& lock);
+
 // Whether this process has the host file (device, inode) open for random access.
 bool IsOpenHere(dev_t device, ino_t inode);
 // Its length as this process sees it (the in-memory image may be ahead of the disk),

@@ -298,22 +298,12 @@ struct stat StatExisting(const std::string& host) {
   return st;
 }
 
-struct ChangeLock {
-  int fd = -1;
-  ChangeLock() = default;
-  ChangeLock(const ChangeLock&) = delete;
-  ChangeLock& operator=(const ChangeLock&) = delete;
-  ~ChangeLock() {
-    if (fd >= 0) close(fd);
-  }
-};
+}  // namespace
 
-// A copy of the program that has the file open keeps its own view and writes it back
-// when it closes, so removing or renaming the file underneath would lose one side's
-// changes: this process's own open files refuse (55), another copy's are in use (70)
-// and stay locked against it until the change is made. As with an open, the lock only
-// counts when the path still names the locked file: a write-back may have renamed a
-// new file, still held by its writer, over it meanwhile.
+ChangeLock::~ChangeLock() {
+  if (fd >= 0) close(fd);
+}
+
 void LockForChange(const std::string& host, ChangeLock& lock) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     struct stat st;
@@ -346,8 +336,6 @@ void LockForChange(const std::string& host, ChangeLock& lock) {
   throw DosError(dos::kPermissionDenied, host + ": keeps being replaced");
 }
 
-}  // namespace
-
 void DeleteFile(const std::string& dosPath) {
   std::string host = HostPath(dosPath);
   struct stat st;
@@ -366,8 +354,14 @@ void ReplaceFile(const std::string& from, const std::string& to) {
   ChangeLock sourceLock, targetLock;
   LockForChange(source, sourceLock);
   LockForChange(target, targetLock);
+  // What is put in place is a plain file: moving a link there would leave the data file
+  // naming whatever the link points to.
+  struct stat now;
+  if (!S_ISREG(sourceStat.st_mode) || lstat(source.c_str(), &now) != 0 || now.st_dev != sourceStat.st_dev ||
+      now.st_ino != sourceStat.st_ino)
+    throw DosError(dos::kPathFileAccessError, source + ": not a plain file");
   struct stat targetStat;
-  if (stat(target.c_str(), &targetStat) == 0 && S_ISREG(sourceStat.st_mode)) {
+  if (stat(target.c_str(), &targetStat) == 0) {
     // The replacement takes over the old file's owner (or at least its group) and
     // permissions, as a write-back does.
     if (targetStat.st_uid != sourceStat.st_uid || targetStat.st_gid != sourceStat.st_gid) {

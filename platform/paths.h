@@ -32,7 +32,8 @@ bool FileExists(const std::string& dosPath);
 // Removes a file. Throws 53 when it does not exist.
 void DeleteFile(const std::string& dosPath);
 // Renames `from` onto `to` in one atomic step, replacing `to` if it exists (a link at
-// `to` is followed; the new file takes over the old one's permissions).
+// `to` is followed; the new file takes over the old one's permissions). `from` must be
+// a plain file: a link or anything else there is refused with 75.
 void ReplaceFile(const std::string& from, const std::string& to);
 // Renames `from` to `to`; throws 58 when `to` exists already.
 void RenameFile(const std::string& from, const std::string& to);

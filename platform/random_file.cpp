@@ -35,6 +35,7 @@ struct OpenFile {
   ino_t inode = 0;
   int fd = -1;
   bool writable = true;
+  bool fresh = false;  // made by CreateRandom: its own entry, never a link's target
   int users = 0;
   long long diskLength = 0;
   bool loaded = false;
@@ -148,7 +149,7 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 // leaves either the old or the new content. The new file is locked before it becomes
 // visible, so another copy of the program cannot slip in before we close.
 void WriteBack(OpenFile& f) {
-  std::string target = FollowLinks(f.hostPath);
+  std::string target = f.fresh ? f.hostPath : FollowLinks(f.hostPath);
   std::string dir = HostDirectoryOf(target);
   std::string name = target.substr(target.rfind('/') + 1);
   std::string temp;
@@ -200,6 +201,18 @@ void Finish(OpenFile* f, bool writeBack) {
   if (failure) std::rethrow_exception(failure);
 }
 
+OpenFile* Register(const std::string& host, int fd, const struct stat& st, bool writable) {
+  auto f = std::make_unique<OpenFile>();
+  f->hostPath = host;
+  f->device = st.st_dev;
+  f->inode = st.st_ino;
+  f->fd = fd;
+  f->writable = writable;
+  f->diskLength = st.st_size;
+  openFiles.push_back(std::move(f));
+  return openFiles.back().get();
+}
+
 OpenFile* Acquire(const std::string& host) {
   // A second descriptor is never opened for a file open here: on a network file system
   // closing it could drop the lock the first one holds.
@@ -236,20 +249,44 @@ OpenFile* Acquire(const std::string& host) {
     }
     // The holder we waited for may have renamed a new file over the path.
     struct stat now;
-    if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
-      auto f = std::make_unique<OpenFile>();
-      f->hostPath = host;
-      f->device = opened.st_dev;
-      f->inode = opened.st_ino;
-      f->fd = fd;
-      f->writable = writable;
-      f->diskLength = now.st_size;
-      openFiles.push_back(std::move(f));
-      return openFiles.back().get();
-    }
+    if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+      return Register(host, fd, now, writable);
     close(fd);
     if (attempt >= 100) throw DosError(dos::kPermissionDenied, host + ": keeps being replaced");
   }
+}
+
+// A scratch file is made anew, never opened where it stands: whatever holds the name (a
+// file left over, or a link or FIFO planted there) is removed, and the new file is
+// created exclusively, so that nothing written to it can land anywhere else. A leftover
+// that another copy of the program is using is a sharing conflict, as an open is.
+OpenFile* CreateFresh(const std::string& host) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    struct stat st;
+    if (lstat(host.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
+      ChangeLock lock;
+      if (S_ISREG(st.st_mode)) LockForChange(host, lock);
+      if (unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, host);
+    }
+    int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      ThrowErrno(errno, host, errno == ENOENT);
+    }
+    struct stat made;
+    if (fstat(fd, &made) != 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      int err = errno;
+      close(fd);
+      unlink(host.c_str());
+      ThrowErrno(err, host);
+    }
+    OpenFile* f = Register(host, fd, made, true);
+    f->fresh = true;
+    f->loaded = true;
+    return f;
+  }
+  throw DosError(dos::kPermissionDenied, host + ": keeps being replaced");
 }
 
 FileNumber NewChannel(OpenFile* f, std::size_t recordLength) {
@@ -268,17 +305,18 @@ FileNumber OpenRandom(const std::string& dosPath, std::size_t recordLength) {
 }
 
 FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength) {
-  FileNumber n = OpenRandom(dosPath, recordLength);
-  OpenFile& f = *ChannelOf(n).file;
-  if (!f.writable) {
-    std::string host = f.hostPath;
-    CloseFile(n);
-    throw DosError(dos::kPathFileAccessError, host + ": read-only file");
-  }
-  f.changed = f.changed || Length(f) > 0;
-  ResizeImage(f.image, 0);
-  f.loaded = true;
-  return n;
+  if (recordLength == 0) throw DosError(dos::kBadFileNameOrNumber, "record length 0");
+  std::string host = HostPath(dosPath);
+  struct stat st;
+  OpenFile* f = nullptr;
+  if (lstat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f = FindOpen(st.st_dev, st.st_ino);
+  if (!f) return NewChannel(CreateFresh(host), recordLength);
+  // Already open here: every user now sees it empty.
+  CheckWritable(*f);
+  f->changed = f->changed || Length(*f) > 0;
+  ResizeImage(f->image, 0);
+  f->loaded = true;
+  return NewChannel(f, recordLength);
 }
 
 long RecordCount(FileNumber file) {

@@ -13,7 +13,8 @@ using FileNumber = int;
 
 // Opens (creating an empty file when missing) for records of `recordLength` bytes.
 FileNumber OpenRandom(const std::string& dosPath, std::size_t recordLength);
-// Opens a file emptied first: everything it held is dropped when it is closed.
+// Opens a scratch file made empty. Unless this program has it open already, whatever
+// held the name (a file, a link, a FIFO) is removed and a new file created in its place.
 FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength);
 // Whole records in the file; a partial tail is kept but never counted.
 long RecordCount(FileNumber file);

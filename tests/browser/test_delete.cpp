@@ -1,3 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,6 +135,26 @@ TEST_F(DeleteTest, TheOnlyContactLeavesAnEmptyFile) {
   EXPECT_TRUE(dir_.Exists("CONTACT.DAT"));
   EXPECT_EQ(dir_.Read("CONTACT.DAT"), "");
   EXPECT_FALSE(dir_.Exists("temp.$$$"));
+}
+
+// Someone who can write the data directory plants temp.$$$ as a link to a file of the
+// user's elsewhere: the delete neither writes the contacts there nor leaves CONTACT.DAT
+// a link to it.
+TEST_F(DeleteTest, APlantedLinkAtTheWorkFileIsNotFollowed) {
+  char outsideTemplate[] = "/tmp/rvoutside.XXXXXX";
+  ASSERT_NE(mkdtemp(outsideTemplate), nullptr);
+  const std::string outside = std::string(outsideTemplate) + "/notes.txt";
+  std::ofstream(outside) << "precious";
+  ASSERT_EQ(symlink(outside.c_str(), dir_.File("temp.$$$").c_str()), 0);
+  DeleteRecord(2);
+  struct stat st;
+  ASSERT_EQ(lstat(dir_.File("CONTACT.DAT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(2)));
+  std::ifstream in(outside);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+  EXPECT_FALSE(dir_.Exists("temp.$$$"));
+  std::filesystem::remove_all(outsideTemplate);
 }
 
 TEST_F(DeleteTest, ALeftoverWorkFileIsDiscarded) {

@@ -136,11 +136,74 @@ TEST_F(RandomFileTest, DamagedFileKeepsItsTail) {
   CloseFile(f);
   EXPECT_EQ(Read("CONTACT.DAT"), Record('A') + original.substr(L));
 
-  f = CreateRandom("CONTACT.DAT", L);  // emptied: the tail goes as well
+  f = CreateRandom("CONTACT.DAT", L);  // made anew: the tail goes as well
   EXPECT_EQ(RecordCount(f), 0);
-  EXPECT_EQ(Read("CONTACT.DAT").size(), original.size());  // until it is closed
   CloseFile(f);
   EXPECT_EQ(Read("CONTACT.DAT"), "");
+}
+
+// A scratch file's name may hold anything when it is created: a file left over, or a
+// link or FIFO planted by someone who can write the directory. Whatever it is goes;
+// nothing written to the scratch file, or put in place with it, reaches anywhere else.
+TEST_F(RandomFileTest, AScratchFileIsMadeAnewWhateverHeldItsName) {
+  char outsideTemplate[] = "/tmp/rvoutside.XXXXXX";
+  ASSERT_NE(mkdtemp(outsideTemplate), nullptr);
+  const std::string outside = std::string(outsideTemplate) + "/victim";
+  auto readOutside = [&] {
+    std::ifstream in(outside);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  enum Planted { kLink, kDanglingLink, kFifo, kLeftover };
+  for (const char* name : {"temp.$$$", "tempkeys.$$$", "tempcont.$$$", "temptext.$$$", "tempmerg.$$$", "tempkey.$$$"}) {
+    for (Planted planted : {kLink, kDanglingLink, kFifo, kLeftover}) {
+      const std::string what = std::string(name) + " planted " + std::to_string(planted);
+      std::filesystem::remove(outside);
+      if (planted != kDanglingLink) {
+        std::ofstream(outside) << "precious";
+      }
+      Write("CONTACT.DAT", Record('o'));
+      switch (planted) {
+        case kLink:
+        case kDanglingLink: ASSERT_EQ(symlink(outside.c_str(), Host(name).c_str()), 0); break;
+        case kFifo: ASSERT_EQ(mkfifo(Host(name).c_str(), 0600), 0); break;
+        case kLeftover: Write(name, Record('l') + Record('l')); break;
+      }
+      FileNumber f = CreateRandom(name, L);
+      EXPECT_EQ(RecordCount(f), 0) << what;
+      WriteRecord(f, 1, Record('n').data());
+      CloseFile(f);
+      struct stat st;
+      ASSERT_EQ(lstat(Host(name).c_str(), &st), 0) << what;
+      ASSERT_TRUE(S_ISREG(st.st_mode)) << what;
+      EXPECT_EQ(Read(name), Record('n')) << what;
+      ReplaceFile(name, "CONTACT.DAT");
+      ASSERT_EQ(lstat(Host("CONTACT.DAT").c_str(), &st), 0) << what;
+      ASSERT_TRUE(S_ISREG(st.st_mode)) << what;
+      EXPECT_EQ(Read("CONTACT.DAT"), Record('n')) << what;
+      if (planted == kDanglingLink) EXPECT_FALSE(std::filesystem::exists(outside)) << what;
+      else EXPECT_EQ(readOutside(), "precious") << what;
+      EXPECT_TRUE(TempFiles().empty()) << what;
+    }
+  }
+  std::filesystem::remove_all(outsideTemplate);
+}
+
+// Only a plain file is put in place of a data file; a data file that is a link stays
+// one, and its target takes the new content.
+TEST_F(RandomFileTest, ReplacingPutsOnlyAPlainFileInPlace) {
+  Write("elsewhere.dat", "precious");
+  Write("CONTACT.DAT", Record('o'));
+  ASSERT_EQ(symlink(Host("elsewhere.dat").c_str(), Host("temp.$$$").c_str()), 0);
+  EXPECT_EQ(DosErrorOf([] { ReplaceFile("temp.$$$", "CONTACT.DAT"); }), 75);
+  ASSERT_EQ(mkfifo(Host("tempkeys.$$$").c_str(), 0600), 0);
+  EXPECT_EQ(DosErrorOf([] { ReplaceFile("tempkeys.$$$", "CONTACT.DAT"); }), 75);
+  struct stat st;
+  ASSERT_EQ(lstat(Host("CONTACT.DAT").c_str(), &st), 0);
+  ASSERT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('o'));
+  EXPECT_EQ(Read("elsewhere.dat"), "precious");
 }
 
 TEST_F(RandomFileTest, ReplaceAllRecordsDropsTheTail) {
@@ -223,6 +286,7 @@ TEST_F(RandomFileTest, AnotherCopyHoldingTheFileMeansPermissionDenied) {
   EXPECT_EQ(DosErrorOf([] { DeleteFile("CONTACT.DAT"); }), 70);
   EXPECT_EQ(DosErrorOf([] { ReplaceFile("temp.$$$", "CONTACT.DAT"); }), 70);
   EXPECT_EQ(DosErrorOf([] { RenameFile("CONTACT.DAT", "other.dat"); }), 70);
+  EXPECT_EQ(DosErrorOf([] { CreateRandom("CONTACT.DAT", L); }), 70);  // not removed under it
   EXPECT_EQ(Read("CONTACT.DAT"), Record('a'));
   EXPECT_EQ(Read("temp.$$$"), "t");
   ASSERT_EQ(write(release[1], &c, 1), 1);
