@@ -32,12 +32,22 @@ constexpr int kDefaultEscDelayMs = 25;
 constexpr int kAnsiOfPc[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
+bool Utf8Locale() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// A byte of a single-byte locale as its character; 0 where the locale has none.
+char32_t NarrowLocaleChar(unsigned char byte) {
+  const wint_t ch = btowc(byte);
+  return ch == WEOF ? 0 : static_cast<char32_t>(ch);
+}
+
 // The glyphs need a UTF-8 character type; a terminal started with LANG=C is nearly always
 // a UTF-8 terminal all the same. Only LC_CTYPE is touched, so numbers keep their format.
 void UseUtf8Characters() {
   std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  if (codeset && std::strcmp(codeset, "UTF-8") == 0) return;
+  if (Utf8Locale()) return;
   for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
     if (std::setlocale(LC_CTYPE, name)) return;
 }
@@ -90,6 +100,10 @@ void DefineCommonKeys() {
   };
   for (const auto& key : kCommon)
     if (key_defined(key.sequence) == 0) define_key(key.sequence, key.code);
+  // With a modifier as xterm sends them; without these Alt+F1 would arrive as an Alt+[
+  // and typed characters.
+  for (const ModifiedKeyForm& form : ModifiedKeyForms())
+    if (key_defined(form.sequence.c_str()) == 0) define_key(form.sequence.c_str(), form.code);
 }
 
 // The screen is drawn by placing the cursor and clearing; a terminal that can do neither
@@ -148,6 +162,7 @@ CursesTerminal::CursesTerminal() {
   set_term(screen_);
   active_ = true;
   SetScreenTaken(true);
+  decoder_ = InputDecoder(Utf8Locale() ? nullptr : NarrowLocaleChar);
   // Raw: Ctrl+C, Ctrl+S and the like are keys, as on the PC.
   raw();
   noecho();
@@ -366,25 +381,33 @@ std::optional<DosKey> CursesTerminal::NextKey(int timeoutMs) {
       if (timeoutMs >= 0 && MillisecondsSince(start) >= timeoutMs) return std::nullopt;
       continue;
     }
-    wtimeout(stdscr, step);
+    // Byte by byte, so that the decoder sees every byte: ncurses' own reading of
+    // characters takes a byte that is not UTF-8 for a failed read. The rest of a key
+    // comes with its start (ncurses has already waited the Esc delay after an Esc).
+    const bool pending = decoder_.Pending();
+    wtimeout(stdscr, pending ? 0 : step);
     const auto stepStart = std::chrono::steady_clock::now();
-    wint_t ch = 0;
-    int status = wget_wch(stdscr, &ch);
-    if (status == ERR) {
-      if (TerminalGone(step, MillisecondsSince(stepStart))) NoteSignal(SIGHUP);
-      else if (timeoutMs >= 0 && MillisecondsSince(start) >= timeoutMs) return std::nullopt;
-      continue;
-    }
-    earlyErrors_ = 0;
-    if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
-      Repaint();
-      continue;
-    }
-    std::optional<DosKey> key = DecodeKey(status, ch);
-    if (!key && status == KEY_CODE_YES) {
-      if (const char* name = keyname(static_cast<int>(ch))) key = DecodeNamedKey(name);
+    const int input = wgetch(stdscr);
+    std::optional<DosKey> key;
+    if (input == ERR) {
+      if (pending) {
+        key = decoder_.Feed(kInputPause);
+      } else {
+        if (TerminalGone(step, MillisecondsSince(stepStart))) NoteSignal(SIGHUP);
+        else if (timeoutMs >= 0 && MillisecondsSince(start) >= timeoutMs) return std::nullopt;
+        continue;
+      }
+    } else {
+      earlyErrors_ = 0;
+      if (input == KEY_RESIZE) {
+        Repaint();
+        continue;
+      }
+      key = decoder_.Feed(input);
     }
     // Keys typed while the screen cannot be shown would act unseen.
     if (key && LargeEnough()) return key;
+    if (timeoutMs >= 0 && !decoder_.Pending() && MillisecondsSince(start) >= timeoutMs)
+      return std::nullopt;
   }
 }

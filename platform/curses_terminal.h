@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/key_decode.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
@@ -60,4 +61,5 @@ class CursesTerminal : public Terminal, public KeySource {
   std::array<int, 256> pairs_{};  // colour pair per terminal (fg, bg), 0 until made
   int nextPair_ = 1;
   int earlyErrors_ = 0;     // reads that failed at once: the terminal may be gone
+  InputDecoder decoder_;
 };

@@ -53,11 +53,28 @@ e2e_wait_for "Key $count: char 130 (130,0)" 5
 # A character the PC lacks is no key at all: the next key is the next count.
 e2e_type "€"
 expect_key "'b' (98,0)" b
-# Esc at once followed by a letter is two keys, not a prefix of one.
-e2e_keys Escape x
-count=$((count + 2))
-e2e_wait_for "Key $((count - 1)): Esc" 5
-e2e_wait_for "Key $count: 'x' (120,0)" 5
+# Esc followed at once by a key is one Alt combination, with the PC's code for it; an
+# Alt combination the PC has no code for is no key at all.
+expect_key "scan 45 (0,45)" M-x
+expect_key "scan 28 (0,28)" M-Enter
+expect_key "scan 14 (0,14)" M-BSpace
+expect_key "scan 120 (0,120)" M-1
+expect_key "scan 104 (0,104)" M-F1
+expect_key "scan 140 (0,140)" M-F12
+expect_key "scan 152 (0,152)" M-Up
+e2e_keys C-M-x
+expect_key "scan 163 (0,163)" M-DC
+# Esc alone answers at once; a key a moment later is a key of its own.
+expect_key "Esc (27,0)" Escape
+sleep 0.5
+expect_key "'x' (120,0)" x
+# A paste of bytes that are not UTF-8 (Latin-1, raw CP437) loses those bytes, nothing more.
+printf 'caf\xe9 \x82\x90ok' >"$E2E_DIR/paste"
+e2e_tmux load-buffer "$E2E_DIR/paste"
+e2e_tmux paste-buffer
+count=$((count + 6))
+e2e_wait_for "Key $count: 'k' (107,0)" 5
+e2e_expect_at $((12 + (count - 3) % 10)) 1 "Key $((count - 2)): Space (32,0)"  # where é was
 
 # sequences_sent FILE PATTERN: the escape sequences matching PATTERN in FILE, in order,
 # without their Esc, separated by spaces.
@@ -102,6 +119,8 @@ expect_key "Ins (0,82)" IC
 expect_key "Del (0,83)" DC
 expect_key "F5 (0,63)" F5
 expect_key "F12 (0,134)" F12
+expect_key "scan 104 (0,104)" M-F1
+expect_key "scan 155 (0,155)" M-Left
 e2e_keys q
 e2e_expect_gone 0
 echo "ok: VT220 keys on a vt100 entry"
