@@ -13,6 +13,7 @@
 #include "platform/random_file.h"
 #include "records/find_by_initial.h"
 #include "records/globals.h"
+#include "reports/print_utility.h"
 #include "screen/bars.h"
 #include "screen/box.h"
 #include "screen/paging.h"
@@ -168,6 +169,10 @@ void MainLoop() {
         Trapped([] { SortContacts(); });
         FirstPage(s);
         break;
+      case action::kF4:
+        PrintUtility(ContactFileName(), "");
+        FirstPage(s);
+        break;
       case action::kF9:
         ChangeDataPath();
         FirstPage(s);
@@ -181,7 +186,7 @@ void MainLoop() {
         RunSetup();
         FirstPage(s);
         break;
-      // Ins, F1, F4, F6 and F7 start activities still to come; Del, F2 and F3 do nothing
+      // Ins, F1, F6 and F7 start activities still to come; Del, F2 and F3 do nothing
       // here. All of them come back to the first page.
       default: FirstPage(s); break;
     }

@@ -27,5 +27,19 @@ struct Field {
     while (n > 0 && bytes[n - 1] == ' ') --n;
     return std::string(bytes.data(), n);
   }
+  // Without leading and trailing spaces.
+  std::string Stripped() const {
+    std::size_t first = 0, n = W;
+    while (n > 0 && bytes[n - 1] == ' ') --n;
+    while (first < n && bytes[first] == ' ') ++first;
+    return std::string(bytes.data() + first, n - first);
+  }
+  // Nothing but spaces.
+  bool IsBlank() const {
+    for (char c : bytes) {
+      if (c != ' ') return false;
+    }
+    return true;
+  }
   char operator[](std::size_t i) const { return bytes[i]; }
 };

@@ -31,6 +31,18 @@ ContactRecord Organization(std::string_view name, std::string_view phone, bool p
   return r;
 }
 
+ContactRecord WithAddress(ContactRecord r, std::string_view line1, std::string_view line2,
+                          std::string_view city, std::string_view state, std::string_view zip,
+                          std::string_view country) {
+  r.address1.Set(line1);
+  r.address2.Set(line2);
+  r.city.Set(city);
+  r.state.Set(state);
+  r.zip.Set(zip);
+  r.country.Set(country);
+  return r;
+}
+
 std::vector<ContactRecord> NumberedContacts(int n) {
   std::vector<ContactRecord> records;
   records.reserve(n);

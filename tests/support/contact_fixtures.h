@@ -16,6 +16,11 @@ ContactRecord Individual(std::string_view lastName, std::string_view firstName,
 ContactRecord Organization(std::string_view name, std::string_view phone = {},
                            bool personal = false);
 
+// The record with its surface address set.
+ContactRecord WithAddress(ContactRecord record, std::string_view line1, std::string_view line2,
+                          std::string_view city, std::string_view state, std::string_view zip,
+                          std::string_view country);
+
 // n public individuals in filing order: last name "Contact 0001", first name "First 0001",
 // phone "555-0001", and so on up to n.
 std::vector<ContactRecord> NumberedContacts(int n);
