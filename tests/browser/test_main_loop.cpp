@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
 TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
   using namespace keys;
   Store(NumberedContacts(45));
-  const DosKey cases[] = {Del, F(2), F(3), Ins, F(1), F(4), F(6), F(7)};
+  const DosKey cases[] = {Del, F(2), F(3), Ins, F(1), F(6), F(7)};
   for (DosKey key : cases) {
     SCOPED_TRACE(KeyName(key));
     Screen() = ScreenModel{};
@@ -140,6 +140,21 @@ TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
     EXPECT_NE(ScreenRowText(1).find("<F6>FIND"), std::string::npos);
     EXPECT_EQ(Screen().beeps, 0);
   }
+}
+
+TEST_F(MainLoopTest, F4PrintsTheDataFileAndShowsTheFirstPage) {
+  Store(NumberedContacts(45));
+  keys_.Add({keys::PgDn, keys::F(4), keys::Enter});
+  keys_.Type("nbp");
+  for (int i = 0; i < 4; ++i) keys_.Add(keys::Down);  // FILE
+  keys_.Add(keys::Enter);
+  keys_.Type("list.txt");
+  keys_.Add(keys::Enter);
+  ASSERT_TRUE(RunUntilKeysRunOut());
+  EXPECT_EQ(ShownNumbers(), Range(1, 20));
+  const std::string report = dir_.Read("list.txt");
+  EXPECT_EQ(report.substr(0, 17), "All Individuals\r\n");
+  EXPECT_NE(report.find("Contact 0045"), std::string::npos);
 }
 
 TEST_F(MainLoopTest, F5SortsTheFileAndShowsTheFirstPage) {
