@@ -20,6 +20,7 @@
 #include "screen/box.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
+#include "utilities/text_viewer.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void AskKeyword(std::string& keywordChoice) {
     return;
   }
   keywordChoice.clear();  // stays empty when the browser is left without a pick
-  int mode = 0;
+  int mode = 0;  // pick, after the keyword system's bars
   KeywordBrowser(keywordChoice, mode);
 }
 
@@ -207,14 +208,6 @@ bool WriteReport(FileNumber file, const PrintRequest& request, const std::string
   else Emit(ReportTrailer(request.fieldMask));
   if (!toScreen) Emit(kFormFeedLine);
   return found;
-}
-
-// Stand-in until the text viewer is built: says so and waits for a key.
-void ViewTextFile(const std::string& fileName, int) {
-  ClearToMainScreen();
-  PrintAt(12, 10, "The report is in " + fileName + "; the viewer is still to come.");
-  PrintAt(13, 10, "Any key to continue...");
-  WaitKey();
 }
 
 }  // namespace

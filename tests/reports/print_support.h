@@ -11,6 +11,7 @@
 #include "records/globals.h"
 #include "reports/print_utility.h"
 #include "tests/support/contact_fixtures.h"
+#include "tests/support/test_environment.h"
 
 class PrintTest : public ContactFileTest {
  public:
@@ -22,6 +23,14 @@ class PrintTest : public ContactFileTest {
   void SetUp() override {
     ContactFileTest::SetUp();
     ScratchPath = dir_.Dos();
+    for (const char* port : {"ROLVANE_LPT1", "ROLVANE_LPT2", "ROLVANE_LPT3"}) env_.Unset(port);
+  }
+
+  // KEYWORD.DAT holding these keywords, each as its 14 characters.
+  void StoreKeywords(const std::vector<std::string>& keywords) {
+    std::string bytes;
+    for (std::string k : keywords) bytes += k.append(14 - k.size(), ' ');
+    dir_.Write("KEYWORD.DAT", bytes);
   }
 
   // Picks the row `n` places below the first of a menu.
@@ -63,7 +72,7 @@ class PrintTest : public ContactFileTest {
     return false;
   }
 
-  std::string ScreenFilePath() const { return dir_.File("temp.$$$"); }
+  TestEnvironment env_;
 };
 
 // An organization with its contact person and every other field filled; the e-mail and

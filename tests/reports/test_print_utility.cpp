@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,16 +50,21 @@ TEST_F(PrintTest, PhoneListToAFileByteForByte) {
   EXPECT_TRUE(ScreenIsBlank()) << ScreenText();
 }
 
-// The entry lines of a report file: between the empty line after the header's rule and
-// the empty line before the trailer.
-std::vector<std::string> Entries(const std::string& report) {
+// A report's lines, split at CR LF.
+std::vector<std::string> LinesOf(const std::string& report) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < report.size()) {
+  for (std::size_t start = 0; start < report.size();) {
     const std::size_t end = report.find("\r\n", start);
     lines.push_back(report.substr(start, end - start));
     start = end + 2;
   }
+  return lines;
+}
+
+// The entry lines of a report file: between the empty line after the header's rule and
+// the empty line before the trailer.
+std::vector<std::string> Entries(const std::string& report) {
+  const std::vector<std::string> lines = LinesOf(report);
   std::vector<std::string> entries;
   std::size_t first = 0;
   while (first < lines.size() && lines[first] != kRule) ++first;
@@ -168,17 +172,6 @@ TEST_F(PrintTest, StartOverBringsTheFieldsBackAndHtmlWrapsThePage) {
                     kRule, kCredit, kRule, "</PRE>", kFormFeed}));
 }
 
-// A report's lines, split at CR LF.
-std::vector<std::string> LinesOf(const std::string& report) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < report.size();) {
-    const std::size_t end = report.find("\r\n", start);
-    lines.push_back(report.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 TEST_F(PrintTest, LabelsTwoAcrossTenRowsAPage) {
   struct LabelCase {
     int records;
@@ -273,8 +266,8 @@ TEST_F(PrintTest, PortsMappedToAFileAndToACommandGetTheWholeReport) {
   const std::string job = dir_.File("job.txt");
   dir_.Write("recorder", "#!/bin/sh\ncat > '" + job + "'\n");
   std::filesystem::permissions(dir_.File("recorder"), std::filesystem::perms::owner_all);
-  setenv("ROLVANE_LPT1", dir_.File("lpt1.txt").c_str(), 1);
-  setenv("ROLVANE_LPT3", ("|" + dir_.File("recorder")).c_str(), 1);
+  env_.Set("ROLVANE_LPT1", dir_.File("lpt1.txt"));
+  env_.Set("ROLVANE_LPT3", "|" + dir_.File("recorder"));
   dir_.Write("lpt1.txt", "earlier job\r\n");
 
   Choose(kBoth, 'b', 'l');
@@ -283,8 +276,6 @@ TEST_F(PrintTest, PortsMappedToAFileAndToACommandGetTheWholeReport) {
   Choose(kBoth, 'b', 'l');
   Pick(kLpt3);
   ASSERT_TRUE(Run());
-  unsetenv("ROLVANE_LPT1");
-  unsetenv("ROLVANE_LPT3");
 
   const ContactRecord maren = Individual("Lindqvist", "Maren");
   const ContactRecord tunde = Individual("Oyelaran", "Tunde");
@@ -301,7 +292,6 @@ TEST_F(PrintTest, PortsMappedToAFileAndToACommandGetTheWholeReport) {
 }
 
 TEST_F(PrintTest, APortWithNothingBehindItSaysCheckYourPrinter) {
-  unsetenv("ROLVANE_LPT2");
   Store(PhoneBook());
   Choose(kBoth, 'b', 'p');
   Pick(kLpt2);
@@ -361,6 +351,80 @@ TEST_F(PrintTest, TheFieldMenu) {
   for (int row = 8; row <= 21; ++row) {
     EXPECT_EQ(ScreenCells(row, 25, 60), rows[row - 8]) << ScreenText();
   }
+}
+
+ContactRecord WithKeywords(ContactRecord r, std::string_view k1, std::string_view k2,
+                           std::string_view k3) {
+  r.keyword1.Set(k1);
+  r.keyword2.Set(k2);
+  r.keyword3.Set(k3);
+  return r;
+}
+
+TEST_F(PrintTest, AKeywordChosenSelectsIgnoringCaseAndSpacesFromEitherCaller) {
+  StoreKeywords({"CLIENTS", "FRIENDS"});
+  Store({WithKeywords(Individual("Lower", "Lu", "555-1"), "", "  friends", ""),
+         WithKeywords(Individual("Other", "Otto", "555-2"), "CLIENTS", "", ""),
+         WithKeywords(Organization("Upper Co", "555-3"), "FRIENDS", "", "")});
+  const std::string friends = "FRIENDS       ";
+  const std::string searched = "CLIENTS       ";
+  for (const std::string& caller : {std::string(), searched}) {
+    SCOPED_TRACE("caller keyword '" + caller + "'");
+    std::remove(dir_.File("friends.txt").c_str());
+    Pick(kBoth);
+    keys_.Type("y");
+    keys_.Add({keys::Down, keys::Enter});  // FRIENDS, the second keyword
+    keys_.Type("bp");
+    ChooseFile("friends.txt");
+    ASSERT_TRUE(Run(caller));
+    const std::string report = dir_.Read("friends.txt");
+    EXPECT_EQ(LinesOf(report)[0], "All Individuals and Organizations ");
+    EXPECT_EQ(LinesOf(report)[1],
+              "with keyword(s): " + caller + std::string(11, ' ') + friends);
+    EXPECT_EQ(FilingNames(report), (std::vector<std::string>{"Lower", "Upper Co"}));
+  }
+}
+
+TEST_F(PrintTest, LeavingTheKeywordListWithoutAPickSelectsRecordsWithABlankKeyword) {
+  StoreKeywords({"CLIENTS"});
+  Store({WithKeywords(Individual("Full", "Fay", "555-1"), "A", "B", "C"),
+         WithKeywords(Individual("Gap", "Gus", "555-2"), "A", "", "C")});
+  Pick(kIndividuals);
+  keys_.Type("y");
+  keys_.Add(keys::Esc);
+  keys_.Type("bp");
+  ChooseFile("blank.txt");
+  ASSERT_TRUE(Run());
+  const std::string report = dir_.Read("blank.txt");
+  EXPECT_EQ(LinesOf(report)[0], "Individuals ");
+  EXPECT_EQ(LinesOf(report)[1], "with keyword(s): " + std::string(11, ' '));
+  EXPECT_EQ(FilingNames(report), std::vector<std::string>{"Gap"});
+}
+
+TEST_F(PrintTest, TheScreenShowsTheReportInTheViewerAfterAnyLeftOverOne) {
+  Store(PhoneBook());
+  dir_.Write("temp.$$$", "Earlier report\r\n");  // left by a run that failed
+  Choose(kIndividuals, 'b', 'p');
+  Pick(kScreen);
+  ASSERT_TRUE(RunUntilKeysRunOut());  // waits in the viewer
+  EXPECT_EQ(ScreenRowText(1), Padded("Earlier report"));
+  EXPECT_EQ(ScreenRowText(2), Padded("All Individuals"));
+  EXPECT_EQ(ScreenRowText(3), Padded("printed: 12-24-2026"));
+  EXPECT_EQ(ScreenRowText(6), Padded(RecordFirstLineOf(PhoneBook()[0])));
+  // No form feed for the screen: the credit line is the report's last.
+  EXPECT_EQ(LinesOf(dir_.Read("temp.$$$")).back(), kRule);
+}
+
+TEST_F(PrintTest, LeavingTheViewerDeletesTheScreenFile) {
+  Store(PhoneBook());
+  Choose(kBoth, 'b', 'c');
+  keys_.Add(keys::Enter);
+  keys_.Type("n");
+  Pick(kScreen);
+  keys_.Add(keys::Esc);
+  ASSERT_TRUE(Run());
+  EXPECT_FALSE(dir_.Exists("temp.$$$"));
+  EXPECT_TRUE(ScreenIsBlank());
 }
 
 }  // namespace
