@@ -41,3 +41,6 @@ long long OpenLengthHere(dev_t device, ino_t inode);
 // rename or replace it), so a test can replace the file in that window.
 void SetBeforeLockHookForTest(std::function<void()> hook);
 void RunBeforeLockHookForTest();
+// Tests only: runs in a write-back once the temporary file holds the new content, just
+// before it is renamed into place.
+void SetWriteBackHookForTest(std::function<void()> hook);

@@ -1,6 +1,8 @@
 #include "platform/random_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -54,6 +57,7 @@ struct Channel {
 std::vector<std::unique_ptr<OpenFile>> openFiles;
 std::map<FileNumber, Channel> channels;
 std::function<void()> beforeLockHook;
+std::function<void()> writeBackHook;
 unsigned long tempCounter = 0;
 
 OpenFile* FindOpen(dev_t device, ino_t inode) {
@@ -145,6 +149,43 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
+// The name the temporaries of this host carry, so that a copy of the program on another
+// machine sharing the directory never takes one of them for its own.
+const std::string& ThisHost() {
+  static const std::string host = [] {
+    char buffer[256] = {};
+    std::string name = gethostname(buffer, sizeof buffer - 1) == 0 ? buffer : "";
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name.empty() ? std::string("localhost") : name;
+  }();
+  return host;
+}
+
+bool IsNumber(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A write-back that was killed leaves its temporary, as large as the file, behind; on a
+// small disk the next one would then find no room. Those of processes of this host that
+// have ended go before a new one is made. One of this process is a leftover as well:
+// ours exist only while one is written, and its number may be an ended process's again.
+void RemoveEndedTemporaries(const std::string& dir, const std::string& prefix) {
+  std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
+  if (!entries) return;
+  std::vector<std::string> ended;
+  while (const dirent* e = readdir(entries.get())) {
+    std::string_view name = e->d_name;
+    if (!name.starts_with(prefix)) continue;
+    std::string_view rest = name.substr(prefix.size());
+    std::size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || dot > 9 || !IsNumber(rest.substr(0, dot)) || !IsNumber(rest.substr(dot + 1)))
+      continue;
+    pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+    if (pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH)) ended.emplace_back(name);
+  }
+  for (const std::string& name : ended) unlink((dir + "/" + name).c_str());
+}
+
 // Puts the image in place of the file in one rename, so that a crash at any moment
 // leaves either the old or the new content. The new file is locked before it becomes
 // visible, so another copy of the program cannot slip in before we close.
@@ -152,11 +193,12 @@ void WriteBack(OpenFile& f) {
   std::string target = f.fresh ? f.hostPath : FollowLinks(f.hostPath);
   std::string dir = HostDirectoryOf(target);
   std::string name = target.substr(target.rfind('/') + 1);
+  const std::string prefix = "." + name + ".rvtmp." + ThisHost() + ".";
+  RemoveEndedTemporaries(dir, prefix);
   std::string temp;
   int fd;
   for (;;) {
-    temp = (dir == "/" ? "" : dir) + "/." + name + ".rvtmp." + std::to_string(getpid()) + "." +
-           std::to_string(++tempCounter);
+    temp = (dir == "/" ? "" : dir) + "/" + prefix + std::to_string(getpid()) + "." + std::to_string(++tempCounter);
     fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) break;
     if (errno != EEXIST) ThrowErrno(errno, temp, errno == ENOENT);
@@ -172,6 +214,7 @@ void WriteBack(OpenFile& f) {
     }
     if (fchmod(fd, old.st_mode & 07777) != 0) throw errno;
     if (fsync(fd) != 0) throw errno;
+    if (writeBackHook) writeBackHook();
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) throw errno;
     step = temp + " -> " + target;
     if (rename(temp.c_str(), target.c_str()) != 0) throw errno;
@@ -399,6 +442,8 @@ long long OpenLengthHere(dev_t device, ino_t inode) {
 }
 
 void SetBeforeLockHookForTest(std::function<void()> hook) { beforeLockHook = std::move(hook); }
+
+void SetWriteBackHookForTest(std::function<void()> hook) { writeBackHook = std::move(hook); }
 
 void RunBeforeLockHookForTest() {
   if (beforeLockHook) beforeLockHook();

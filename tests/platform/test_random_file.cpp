@@ -2,6 +2,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -399,6 +400,73 @@ TEST_F(RandomFileTest, AKilledWriteBackLeavesTheOldOrTheNewContent) {
   }
   std::printf("write-back %lld us; killed runs left the old content %d times, the new %d times\n",
               writeBackMicros, sawOld, sawNew);
+}
+
+// A small disk mounted for a test (a tmpfs, which needs root), or none.
+class SmallDisk {
+ public:
+  SmallDisk(const std::string& mountPoint, const char* size) : mountPoint_(mountPoint) {
+    std::filesystem::create_directories(mountPoint);
+    mounted_ = geteuid() == 0 && mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, size) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string mountPoint_;
+  bool mounted_ = false;
+};
+
+std::string ThisHostName() {
+  char name[256] = {};
+  gethostname(name, sizeof name - 1);
+  return name;
+}
+
+// A write-back killed once its temporary holds the whole new content leaves that
+// temporary behind. The next write-back of the file removes it, and on a disk with room
+// for the file and only one more copy it succeeds. Temporaries of running processes, of
+// other hosts and of other files stay.
+TEST_F(RandomFileTest, AKilledWriteBacksTemporaryGoesWithTheNextWriteBack) {
+  SmallDisk disk(Host("small"), "size=2560k");
+  const long records = 2000;  // 1 MB: two copies fit, three do not
+  const std::string old(records * L, 'o');
+  Write("small/CONTACT.DAT", old);
+  pid_t pid = Spawn([&] {
+    SetWriteBackHookForTest([] { kill(getpid(), SIGKILL); });
+    const std::string killed(records * L, 'k');
+    FileNumber f = OpenRandom("small\\CONTACT.DAT", L);
+    ReplaceAllRecords(f, killed.data(), records);
+    CloseFile(f);
+  });
+  ASSERT_EQ(ExitCode(pid), -SIGKILL);
+  EXPECT_TRUE(Read("small/CONTACT.DAT") == old);
+  const std::string prefix = ".CONTACT.DAT.rvtmp." + ThisHostName() + ".";
+  const std::vector<std::string> names = Names("small");
+  ASSERT_EQ(names.size(), 2u);
+  const std::string& left = names[0];
+  EXPECT_EQ(left.substr(0, prefix.size()), prefix) << left;
+  EXPECT_EQ(left.substr(prefix.size(), left.rfind('.') - prefix.size()), std::to_string(pid)) << left;
+  EXPECT_EQ(std::filesystem::file_size(Host("small/" + left)), old.size());
+
+  const std::vector<std::string> kept = {
+      prefix + std::to_string(getppid()) + ".3",                      // its process still runs
+      ".CONTACT.DAT.rvtmp.elsewhere." + std::to_string(pid) + ".1",  // another host's
+      ".KEYWORD.DAT.rvtmp." + ThisHostName() + "." + std::to_string(pid) + ".1",
+  };
+  for (const std::string& name : kept) Write("small/" + name, "x");
+  const std::string next(records * L, 'n');
+  FileNumber f = OpenRandom("small\\CONTACT.DAT", L);
+  ReplaceAllRecords(f, next.data(), records);
+  EXPECT_EQ(DosErrorOf([] { CloseAllFiles(); }), 0) << (disk.mounted() ? "on a small disk" : "");
+  EXPECT_TRUE(Read("small/CONTACT.DAT") == next);
+  std::vector<std::string> expected = kept;
+  expected.push_back("CONTACT.DAT");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names("small"), expected);
+  if (!disk.mounted()) GTEST_SKIP() << "the disk-full case needs root to mount a small tmpfs";
 }
 
 TEST_F(RandomFileTest, AFailedWriteBackLeavesTheOldContent) {
