@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "platform/dos_error.h"
+#include "platform/host_files.h"
 #include "platform/paths.h"
 #include "platform/programs.h"
 
@@ -55,9 +57,18 @@ std::string HomeExpanded(const std::string& path) {
   return path;
 }
 
+// A file this copy holds open for random access (the contact file being printed, say)
+// would get the report in among its records, or lose it to the file's write-back: such a
+// destination fails with errno EBUSY.
 std::FILE* OpenForAppending(const std::string& hostPath) {
   const int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && IsOpenHere(st.st_dev, st.st_ino)) {
+    close(fd);
+    errno = EBUSY;
+    return nullptr;
+  }
   std::FILE* file = fdopen(fd, "ab");
   if (!file) close(fd);
   return file;

@@ -291,6 +291,15 @@ TEST_F(PrintTest, PortsMappedToAFileAndToACommandGetTheWholeReport) {
   EXPECT_TRUE(ScreenIsBlank());
 }
 
+TEST_F(PrintTest, TheDataFileItselfIsRefusedAsTheReportFile) {
+  Store(PhoneBook());
+  Choose(kBoth, 'b', 'p');
+  ChooseFile("contact.dat");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(ScreenRowText(12), Padded(std::string(29, ' ') + "check your printer"));
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(PhoneBook()));
+}
+
 TEST_F(PrintTest, APortWithNothingBehindItSaysCheckYourPrinter) {
   Store(PhoneBook());
   Choose(kBoth, 'b', 'p');
