@@ -31,7 +31,28 @@ constexpr std::array<char32_t, 256> kTable = [] {
   return t;
 }();
 
+// An ASCII character for each byte, close to its glyph: é as e, ╔ as +.
+constexpr char kStandIns[] =
+    " oO*****#o#mfdd*><|!PS_|^v><L-^v !\"#$%&'()*+,-./0123456789:;<=>?"
+    "@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>:##|++++++|+++++"
+    "++++-++++++++-+++++++++++++#####aBGpSsutFOOd8fen=+><()/~o..vn2# ";
+static_assert(sizeof kStandIns == 257);
+
+// The VT100 line-drawing letters of bytes 176-218 (shades, then the single and double
+// frames, doubled lines drawn single); a space where there is none.
+constexpr char kLineDrawing[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+static_assert(sizeof kLineDrawing == 219 - 176 + 1);
+
 }  // namespace
+
+NarrowCell NarrowCellFor(std::uint8_t byte, bool (*has)(char32_t)) {
+  if (byte >= 176 && byte <= 218 && kLineDrawing[byte - 176] != ' ')
+    return {static_cast<char32_t>(kLineDrawing[byte - 176]), true};
+  const char32_t ch = Cp437ToUnicode(byte);
+  if (ch < 0x80 || has(ch)) return {ch, false};
+  return {static_cast<char32_t>(kStandIns[byte]), false};
+}
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kTable[byte]; }
 

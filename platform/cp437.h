@@ -17,3 +17,13 @@ void AppendUtf8(std::string& out, char32_t ch);
 std::string Cp437ToUtf8(std::string_view bytes);
 // UTF-8 as CP437 bytes; characters CP437 lacks are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
+
+// How a byte shows on a terminal whose character set is not UTF-8: frames and shades as
+// the terminal's line-drawing set (`lineDrawing` is the VT100 letter: 'q' the horizontal
+// line, 'l' the top left corner, 'a' the shade), the other glyphs as themselves where
+// the character set has them (`has` says so) and as an ASCII stand-in where not.
+struct NarrowCell {
+  char32_t ch;
+  bool lineDrawing;
+};
+NarrowCell NarrowCellFor(std::uint8_t byte, bool (*has)(char32_t));

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 
@@ -43,13 +45,11 @@ char32_t NarrowLocaleChar(unsigned char byte) {
   return ch == WEOF ? 0 : static_cast<char32_t>(ch);
 }
 
-// The glyphs need a UTF-8 character type; a terminal started with LANG=C is nearly always
-// a UTF-8 terminal all the same. Only LC_CTYPE is touched, so numbers keep their format.
-void UseUtf8Characters() {
-  std::setlocale(LC_CTYPE, "");
-  if (Utf8Locale()) return;
-  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"})
-    if (std::setlocale(LC_CTYPE, name)) return;
+// A character in the locale's character set, which is the terminal's.
+bool LocaleHas(char32_t ch) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return std::wcrtomb(bytes, static_cast<wchar_t>(ch), &state) != static_cast<std::size_t>(-1);
 }
 
 int EscDelayMs() {
@@ -149,12 +149,42 @@ int MillisecondsSince(std::chrono::steady_clock::time_point start) {
 
 }  // namespace
 
+std::vector<std::string> EnlargeRequestLines(int cols, int rows) {
+  const int width = std::max(cols - 1, 1);  // the last column of the last row would scroll
+  const std::string size = "(now " + std::to_string(cols) + "x" + std::to_string(rows) + ")";
+  // Words, the size being one that is never split.
+  const std::vector<std::vector<std::string>> requests = {
+      {"Please", "enlarge", "the", "terminal", "to", "80x25", size},
+      {"Enlarge", "to", "80x25", size},
+      {"80x25", size},
+      {size},
+  };
+  for (const auto& words : requests) {
+    std::vector<std::string> wrapped;
+    bool fits = true;
+    for (const std::string& word : words) {
+      if (static_cast<int>(word.size()) > width) fits = false;
+      if (!wrapped.empty() && static_cast<int>(wrapped.back().size() + 1 + word.size()) <= width)
+        wrapped.back() += " " + word;
+      else
+        wrapped.push_back(word);
+    }
+    if (fits && static_cast<int>(wrapped.size()) <= std::max(rows, 1)) return wrapped;
+  }
+  return {size.substr(0, static_cast<std::size_t>(width))};
+}
+
 CursesTerminal::CursesTerminal() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
     throw std::runtime_error("standard input and output must be a terminal");
   const char* term = std::getenv("TERM");
   if (!term || !*term) throw std::runtime_error("TERM is not set");
-  UseUtf8Characters();
+  // The locale says what the terminal's characters are; only LC_CTYPE is touched, so
+  // numbers keep their format.
+  std::setlocale(LC_CTYPE, "");
+  utf8_ = Utf8Locale();
+  if (!utf8_)
+    for (int b = 0; b < 256; ++b) narrowCells_[b] = NarrowCellFor(static_cast<std::uint8_t>(b), LocaleHas);
   RefuseUnfitTerminal(term);
   SaveTerminalModes();
   screen_ = newterm(nullptr, stdout, stdin);
@@ -162,7 +192,7 @@ CursesTerminal::CursesTerminal() {
   set_term(screen_);
   active_ = true;
   SetScreenTaken(true);
-  decoder_ = InputDecoder(Utf8Locale() ? nullptr : NarrowLocaleChar);
+  decoder_ = InputDecoder(utf8_ ? nullptr : NarrowLocaleChar);
   // Raw: Ctrl+C, Ctrl+S and the like are keys, as on the PC.
   raw();
   noecho();
@@ -215,11 +245,12 @@ void CursesTerminal::ShowEnlargeRequest() {
   if (rows == requestRows_ && cols == requestCols_) return;
   requestRows_ = rows;
   requestCols_ = cols;
-  std::string request = "Please enlarge the terminal to 80x25 (now " + std::to_string(cols) +
-                        "x" + std::to_string(rows) + ")";
   werase(stdscr);
   wattrset(stdscr, A_NORMAL);
-  mvwaddnstr(stdscr, 0, 0, request.c_str(), std::max(cols - 1, 1));
+  // (term.h makes "lines" a macro.)
+  const std::vector<std::string> request = EnlargeRequestLines(cols, rows);
+  for (std::size_t i = 0; i < request.size(); ++i)
+    mvwaddnstr(stdscr, static_cast<int>(i), 0, request[i].c_str(), std::max(cols - 1, 1));
   curs_set(0);
   cursorVisibility_ = 0;
   wrefresh(stdscr);
@@ -269,9 +300,13 @@ void CursesTerminal::DrawCells(const ScreenModel& screen) {
       // A character in the colour of its background shows as a blank on a PC; on a
       // terminal without colours it would show (a passcode typed 0 on 0, the bands).
       const bool inkless = (cells[c].fg & 15) == (cells[c].bg & 15);
-      wchar_t glyph[2] = {static_cast<wchar_t>(inkless ? U' ' : Cp437ToUnicode(cells[c].ch)),
-                          L'\0'};
+      const std::uint8_t byte = inkless ? ' ' : cells[c].ch;
       attr_t attrs = (look.bold ? A_BOLD : A_NORMAL) | (look.reverse ? A_REVERSE : A_NORMAL);
+      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(byte)), L'\0'};
+      if (!utf8_) {
+        glyph[0] = static_cast<wchar_t>(narrowCells_[byte].ch);
+        if (narrowCells_[byte].lineDrawing) attrs |= A_ALTCHARSET;
+      }
       setcchar(&line[c - first], glyph, attrs, static_cast<short>(look.pair <= 32767 ? look.pair : 0),
                &look.pair);
       shown[c] = cells[c];

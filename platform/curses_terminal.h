@@ -3,13 +3,21 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/key_decode.h"
 #include "platform/keyboard.h"
 #include "platform/terminal.h"
 
 struct screen;  // ncurses' SCREEN
+
+// The request shown on a terminal smaller than the screen, as lines that fit it (each
+// shorter than `cols`, no more than `rows`), always naming its current size; from the
+// whole sentence down to the size alone.
+std::vector<std::string> EnlargeRequestLines(int cols, int rows);
 
 class CursesTerminal : public Terminal, public KeySource {
  public:
@@ -62,4 +70,6 @@ class CursesTerminal : public Terminal, public KeySource {
   int nextPair_ = 1;
   int earlyErrors_ = 0;     // reads that failed at once: the terminal may be gone
   InputDecoder decoder_;
+  bool utf8_ = true;        // the terminal's characters are UTF-8
+  std::array<NarrowCell, 256> narrowCells_{};  // what each byte shows as otherwise
 };

@@ -39,6 +39,11 @@ e2e_expect_at 24 1 "    0  RECORDS"
 # Too small a terminal gets a request instead of the screen; back at 80x25 all is repainted.
 e2e_tmux resize-window -x 70 -y 20
 e2e_wait_for "Please enlarge the terminal to 80x25 (now 70x20)"
+# However small, the request fits and names the size.
+e2e_tmux resize-window -x 20 -y 3
+e2e_wait_for "(now 20x3)"
+[ "$(e2e_screen)" = "$(printf 'Please enlarge the\nterminal to 80x25\n(now 20x3)')" ] ||
+  e2e_fail "at 20x3 the request does not fit"
 e2e_tmux resize-window -x 80 -y 25
 e2e_wait_for " Rolvane (tm) 2.1(E) "
 e2e_expect_at 2 1 "╔"

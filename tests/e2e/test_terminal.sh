@@ -139,3 +139,25 @@ shapes="$(sequences_sent "$E2E_DIR/linux" $'\e\\[?[0-9]c')"
 e2e_keys q
 e2e_expect_gone 0
 echo "ok: tall cursor on the Linux console"
+
+# Under a character set that is not UTF-8 (here the C locale's ASCII) frames and shades
+# come from the terminal's line-drawing set (SO ... SI around VT100 letters), the other
+# glyphs are ASCII stand-ins, and no byte above 127 is sent.
+: >"$E2E_DIR/narrow"
+e2e_start_held sh -c 'sleep 0.5; exec "$@"' - env LC_ALL=C LANG=C "$E2E_BUILD/rvtest_terminal"
+e2e_tmux pipe-pane -O "cat >>'$E2E_DIR/narrow'"
+e2e_wait_for "Keys: q ends"
+e2e_expect_at 3 1 " oO*****#o#mfdd*><|!PS_|^v><L-^v"
+e2e_expect_at 7 1 "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"
+e2e_expect_at 10 1 "aBGpSsutFOOd8fen=+><()/~o..vn2#"
+case "$(e2e_row_styled 8)" in *"aiounNao?--%%!<>"$'\016'"aaaxuuukkuxkjjjk"$'\017'*) ;;
+  *) e2e_fail "row 8 is not drawn with line drawing: $(e2e_row_styled 8 | cat -v)" ;; esac
+case "$(e2e_row_styled 9)" in *$'\016'"mvwtqnttmlvwtqnvvwwmmllnnjl"$'\017'"#####"*) ;;
+  *) e2e_fail "row 9 is not drawn with line drawing: $(e2e_row_styled 9 | cat -v)" ;; esac
+LC_ALL=C grep -q '[^ -~[:cntrl:]]' "$E2E_DIR/narrow" && e2e_fail "bytes above 127 were sent: $(od -c "$E2E_DIR/narrow" | grep -m3 '[0-9][0-9][0-9] ')"
+count=0
+e2e_type "é"
+expect_key "'a' (97,0)" a
+e2e_keys q
+e2e_expect_gone 0
+echo "ok: a character set that is not UTF-8"

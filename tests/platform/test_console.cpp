@@ -102,4 +102,38 @@ TEST(Cp437, EveryGlyphIsOneColumnWide) {
   std::setlocale(LC_CTYPE, "C");
 }
 
+// On a terminal whose character set is not UTF-8: frames in its line-drawing set, the
+// rest as the character set has them or as a stand-in, and nothing but ASCII otherwise.
+TEST(Cp437, NarrowCharacterSetsGetLineDrawingAndStandIns) {
+  auto ascii = [](char32_t) { return false; };
+  auto latin1 = [](char32_t ch) { return ch < 0x100; };
+  for (int b = 0; b < 256; ++b) {
+    const NarrowCell cell = NarrowCellFor(static_cast<std::uint8_t>(b), ascii);
+    EXPECT_TRUE(cell.ch >= 32 && cell.ch < 127) << b;
+    if (cell.lineDrawing) EXPECT_NE(std::string("ajklmnqtuvwx").find(static_cast<char>(cell.ch)), std::string::npos) << b;
+    if (b >= 32 && b < 127) EXPECT_EQ(cell.ch, static_cast<char32_t>(b)) << b;
+    if (b >= 176 && b <= 218) EXPECT_TRUE(cell.lineDrawing) << b;
+  }
+  const struct {
+    std::uint8_t byte;
+    char32_t ascii, latin1;
+    bool lineDrawing;
+  } cases[] = {
+      {0xC9, 'l', 'l', true},   {0xBB, 'k', 'k', true},  {0xC8, 'm', 'm', true},
+      {0xBC, 'j', 'j', true},   {0xCD, 'q', 'q', true},  {0xBA, 'x', 'x', true},
+      {0xDA, 'l', 'l', true},   {0xC5, 'n', 'n', true},  {0xB4, 'u', 'u', true},
+      {0xC3, 't', 't', true},   {0xC2, 'w', 'w', true},  {0xC1, 'v', 'v', true},
+      {0xB0, 'a', 'a', true},   {0x10, '>', '>', false}, {0x04, '*', '*', false},
+      {0x82, 'e', U'é', false}, {0x80, 'C', U'Ç', false}, {0xF8, 'o', U'°', false},
+      {0xE1, 'B', U'ß', false}, {0xE3, 'p', 'p', false}, {0xDB, '#', '#', false},
+      {0x00, ' ', ' ', false},  {0xFF, ' ', 0xA0, false},
+  };
+  for (const auto& c : cases) {
+    const NarrowCell a = NarrowCellFor(c.byte, ascii), l = NarrowCellFor(c.byte, latin1);
+    EXPECT_EQ(a.ch, c.ascii) << int(c.byte);
+    EXPECT_EQ(l.ch, c.latin1) << int(c.byte);
+    EXPECT_EQ(a.lineDrawing, c.lineDrawing) << int(c.byte);
+  }
+}
+
 }  // namespace
