@@ -26,9 +26,3 @@ const std::string& BenchDirectory::ContactDirectory(long n) {
   WriteContactFile(dir + "/CONTACT.DAT", n, 1, true);
   return contactDirectories_.emplace(n, dir).first->second;
 }
-
-std::string DosPathOf(const std::string& hostPath) {
-  std::string dos = "C:";
-  for (char c : hostPath) dos += c == '/' ? '\\' : c;
-  return dos;
-}

@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "platform/paths.h"  // DosPathOf, for the paths the benchmarks hand the program
+
 class BenchDirectory {
  public:
   BenchDirectory();
@@ -20,6 +22,3 @@ class BenchDirectory {
   std::string root_;
   std::map<long, std::string> contactDirectories_;
 };
-
-// A host path as the program names it: /tmp/x is C:\tmp\x.
-std::string DosPathOf(const std::string& hostPath);

@@ -19,6 +19,7 @@
 #include "screen/paging.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
+#include "utilities/help_screen.h"
 #include "utilities/setup.h"
 
 namespace {
@@ -177,6 +178,10 @@ void MainLoop() {
         ChangeDataPath();
         FirstPage(s);
         break;
+      case action::kF1:
+        ShowHelp();
+        FirstPage(s);
+        break;
       case action::kRight:
       case action::kF8:
         PickKeywordToSearch();
@@ -186,7 +191,7 @@ void MainLoop() {
         RunSetup();
         FirstPage(s);
         break;
-      // Ins, F1, F6 and F7 start activities still to come; Del, F2 and F3 do nothing
+      // Ins, F6 and F7 start activities still to come; Del, F2 and F3 do nothing
       // here. All of them come back to the first page.
       default: FirstPage(s); break;
     }

@@ -31,6 +31,7 @@ void PrintUsage() {
       "                   ROLVANE_DRIVE_A=~/floppy); C: is / unless ROLVANE_DRIVE_C moves it\n"
       "  ROLVANE_LPT1, ROLVANE_LPT2, ROLVANE_LPT3\n"
       "                   a file to append printer output to, or |command to pipe it into\n"
+      "  VISUAL, EDITOR   the editor when none is given and there is no edit command\n"
       "  ESCDELAY         milliseconds to tell Esc from a function key or an Alt\n"
       "                   combination (default 25)\n",
       stdout);

@@ -264,10 +264,11 @@ std::string HostPath(const std::string& dosPath) {
   return JoinHost(parts);
 }
 
-std::string CurrentDosDirectory() {
-  std::string cwd = HostCurrentDirectory();
-  DriveHit drive = DriveHolding(cwd);
-  std::string inside = drive.root == "/" ? cwd : cwd.substr(drive.root.size());
+std::string CurrentDosDirectory() { return DosPathOf(HostCurrentDirectory()); }
+
+std::string DosPathOf(const std::string& hostPath) {
+  DriveHit drive = DriveHolding(hostPath);
+  std::string inside = drive.root == "/" ? hostPath : hostPath.substr(drive.root.size());
   std::string dos = std::string(1, drive.letter) + ":";
   for (const std::string& part : SplitHost(inside)) {
     dos += '\\';

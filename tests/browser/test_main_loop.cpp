@@ -121,8 +121,8 @@ TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
   ASSERT_TRUE(RunUntilKeysRunOut());
   EXPECT_NE(ScreenRowText(1).find(mainBar), std::string::npos) << ScreenRowText(1);
 
-  // An activity brings the main bar back; one Tab then shows the other one.
-  keys_.Add({keys::Tab, keys::F(1), keys::Tab});
+  // Help and back brings the main bar back; one Tab then shows the other one.
+  keys_.Add({keys::Tab, keys::F(1), keys::Esc, keys::Tab});
   ASSERT_TRUE(RunUntilKeysRunOut());
   EXPECT_NE(ScreenRowText(1).find(altBar), std::string::npos) << ScreenRowText(1);
 }
@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
 TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
   using namespace keys;
   Store(NumberedContacts(45));
-  const DosKey cases[] = {Del, F(2), F(3), Ins, F(1), F(6), F(7)};
+  const DosKey cases[] = {Del, F(2), F(3), Ins, F(6), F(7)};
   for (DosKey key : cases) {
     SCOPED_TRACE(KeyName(key));
     Screen() = ScreenModel{};

@@ -37,18 +37,6 @@ std::vector<int> Window(int first, int last, int blanks = 0) {
   return lines;
 }
 
-// A fake clock that keeps what row 12 showed from column 20 on during each pause.
-class RowTwelveAtSleeps : public FakeClock {
- public:
-  std::vector<std::string> rows;
-  void Sleep(double s) override {
-    std::string row = ScreenBytes(12, 20);
-    row.erase(row.find_last_not_of(' ') + 1);
-    if (rows.empty() || rows.back() != row) rows.push_back(row);
-    FakeClock::Sleep(s);
-  }
-};
-
 using TextViewerTest = ViewerTest;
 
 TEST_F(TextViewerTest, WindowKeys) {

@@ -5,11 +5,24 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/console.h"
 #include "tests/support/test_environment.h"
 #include "tests/support/test_machine.h"
 #include "utilities/text_viewer.h"
+
+// A fake clock that keeps what row 12 showed from column 20 on during each pause.
+class RowTwelveAtSleeps : public FakeClock {
+ public:
+  std::vector<std::string> rows;
+  void Sleep(double s) override {
+    std::string row = ScreenBytes(12, 20);
+    row.erase(row.find_last_not_of(' ') + 1);
+    if (rows.empty() || rows.back() != row) rows.push_back(row);
+    FakeClock::Sleep(s);
+  }
+};
 
 class ViewerTest : public MachineTest {
  protected:
