@@ -4,6 +4,7 @@
 #include "browser/data_path.h"
 #include "browser/error_trap.h"
 #include "browser/record_view.h"
+#include "browser/stored_record.h"
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/random_file.h"
@@ -14,7 +15,7 @@
 // The remaining contacts are written to temp.$$$, which then replaces CONTACT.DAT in one
 // rename: at no moment is CONTACT.DAT missing or half written. A sharing conflict at any
 // step, the rename included, makes the whole copy again.
-void DeleteRecord(long n) {
+void DeleteRecord(long n, const ContactRecord& shown) {
   DrawBox(16, 32, 18, 48, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
   PrintAt(17, 34, "working...");
   PresentScreen();  // the copy of a large file takes a while, with no key wait to show it
@@ -24,13 +25,16 @@ void DeleteRecord(long n) {
     const std::string workFile = DataPath + "temp.$$$";
     const FileNumber contacts = OpenRandom(contactFile, kContactLength);
     const long count = RecordCount(contacts);
+    const long gone = FindRecordAsRead(contacts, n, shown);
+    if (gone == 0) {
+      CloseAllFiles();
+      return;
+    }
     const FileNumber work = CreateRandom(workFile, kContactLength);
-    const bool present = n >= 1 && n <= count;
-    // The records before and after n, read straight into their new places.
-    std::vector<ContactRecord> rest(static_cast<std::size_t>(present ? count - 1 : count));
-    const long before = present ? n - 1 : count;
-    if (before > 0) ReadRecords(contacts, 1, before, rest.data());
-    if (present && n < count) ReadRecords(contacts, n + 1, count - n, &rest[static_cast<std::size_t>(before)]);
+    // The records before and after it, read straight into their new places.
+    std::vector<ContactRecord> rest(static_cast<std::size_t>(count - 1));
+    if (gone > 1) ReadRecords(contacts, 1, gone - 1, rest.data());
+    if (gone < count) ReadRecords(contacts, gone + 1, count - gone, &rest[static_cast<std::size_t>(gone - 1)]);
     ReplaceAllRecords(work, rest.data(), static_cast<long>(rest.size()));
     CloseAllFiles();
     ReplaceFile(workFile, contactFile);

@@ -6,6 +6,7 @@
 #include "browser/error_trap.h"
 #include "browser/keyword_panel.h"
 #include "browser/list_page.h"
+#include "browser/new_entry.h"
 #include "browser/record_view.h"
 #include "browser/sort.h"
 #include "platform/console.h"
@@ -191,8 +192,12 @@ void MainLoop() {
         RunSetup();
         FirstPage(s);
         break;
-      // Ins, F6 and F7 start activities still to come; Del, F2 and F3 do nothing
-      // here. All of them come back to the first page.
+      case action::kIns:
+        NewEntry();
+        FirstPage(s);
+        break;
+      // F6 and F7 start activities still to come; Del, F2 and F3 do nothing here. All
+      // of them come back to the first page.
       default: FirstPage(s); break;
     }
   }

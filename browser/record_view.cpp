@@ -1,6 +1,7 @@
 #include <string>
 
 #include "browser/data_path.h"
+#include "browser/edit_stored_record.h"
 #include "browser/error_trap.h"
 #include "browser/record_view.h"
 #include "platform/console.h"
@@ -18,12 +19,12 @@ namespace {
 constexpr int kBarMode = 3;
 
 // Asked with every file closed, so that a yes can rewrite CONTACT.DAT.
-void DeleteQuestion(long recordNumber) {
+void DeleteQuestion(long recordNumber, const ContactRecord& shown) {
   CloseAllFiles();
   Beep();
   DrawBox(11, 16, 13, 64, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 1);
   PrintAt(12, 18, "ARE YOU SURE YOU WANT TO DELETE THIS ? (y/N)");
-  if (AskYesNo()) DeleteRecord(recordNumber);
+  if (AskYesNo()) DeleteRecord(recordNumber, shown);
 }
 
 }  // namespace
@@ -83,6 +84,7 @@ void ShowRecord(long& recordNumber) {
     }
     DrawBars(kBarMode, c.mainBarFg, c.mainBarBg);
     GetRecord(file, recordNumber, CurrentContact);
+    const ContactRecord shown = CurrentContact;
     DrawBox(2, 1, 23, 80, 0, 1, c.mainScreenFg, c.mainScreenBg, 0);
     ShowRecordCard();
     CloseFile(file);
@@ -91,12 +93,11 @@ void ShowRecord(long& recordNumber) {
       case action::kEsc:
         return;
       case action::kF3:
-        // The edit form for a stored contact comes later: it is to edit recordNumber and
-        // then leave the view. Until then F3 only leaves it.
+        EditStoredRecord(recordNumber);
         return;
       case action::kDel:
       case action::kF10:
-        DeleteQuestion(recordNumber);
+        DeleteQuestion(recordNumber, shown);
         return;
       case action::kPgDn:
         recordNumber = recordNumber >= count ? 1 : recordNumber + 1;

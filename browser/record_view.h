@@ -1,9 +1,13 @@
 #pragma once
 
+#include "records/contact_record.h"
+
 // The full-record view of contact `recordNumber` of CONTACT.DAT, with paging, edit and
 // delete. Paging changes the number.
 void ShowRecord(long& recordNumber);
 // Draws CurrentContact as the record card.
 void ShowRecordCard();
-// Removes contact n from CONTACT.DAT, keeping the others in their order.
-void DeleteRecord(long n);
+// Removes the contact `shown` from CONTACT.DAT, keeping the others in their order: record
+// n when it still holds those bytes, else the first that does, and nothing when none does
+// (another copy of the program sharing the directory may have changed the file).
+void DeleteRecord(long n, const ContactRecord& shown);

@@ -18,6 +18,8 @@ bool AskNoYes();
 
 // Waits until one of `letters` is typed, in either case, and returns it upper-cased.
 char WaitForLetter(std::string_view letters);
+// As WaitForLetter, but Esc also ends the wait: then the result is 27.
+char WaitForLetterOrEsc(std::string_view letters);
 
 // A line typed with echo at the cursor, ended by Enter; Backspace edits; typing stops at
 // the end of the row and nothing scrolls.

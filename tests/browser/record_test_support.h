@@ -28,6 +28,27 @@ inline std::string Line(std::initializer_list<std::pair<int, std::string>> texts
   return line.substr(0, 80);
 }
 
+// A contact with every field but the third keyword and the stamp filled.
+inline ContactRecord AnnSmith() {
+  ContactRecord r = Individual("Smith", "Ann", "(217) 555-0101");
+  r.organization.Set("Acme Corp");
+  r.extension.Set("12");
+  r.fax.Set("(217) 555-0102");
+  r.email.Set("ann@acme.example");
+  r.url.Set("www.acme.example");
+  r.address1.Set("12 High Street");
+  r.address2.Set("Suite 4");
+  r.city.Set("Springfield");
+  r.state.Set("IL");
+  r.zip.Set("62701");
+  r.country.Set("US");
+  r.keyword1.Set("CUSTOMER");
+  r.keyword2.Set("~FAMILY");
+  r.notes1.Set("Met at the fair");
+  r.notes2.Set("Likes tea");
+  return r;
+}
+
 // A contact whose stamp field carries a tag, so that equal names stay distinguishable.
 inline ContactRecord Tagged(ContactRecord record, int tag) {
   char text[20];

@@ -93,13 +93,13 @@ TEST_F(CrashTest, DeleteKilledAtRandomMoments) {
   const std::string deleted = ContactBytes(rest);
 
   dir_.Write("CONTACT.DAT", original);
-  const double whole = RunKilledAfter([] { DeleteRecord(kVictim); }, -1);
+  const double whole = RunKilledAfter([&] { DeleteRecord(kVictim, records[kVictim - 1]); }, -1);
   ASSERT_TRUE(dir_.Read("CONTACT.DAT") == deleted);
 
   std::uniform_real_distribution<double> delay(0, whole * 1.2);
   for (int trial = 0; trial < kTrials; ++trial) {
     dir_.Write("CONTACT.DAT", original);
-    RunKilledAfter([] { DeleteRecord(kVictim); }, delay(rng));
+    RunKilledAfter([&] { DeleteRecord(kVictim, records[kVictim - 1]); }, delay(rng));
     const std::string now = dir_.Read("CONTACT.DAT");
     EXPECT_TRUE(now == original || now == deleted)
         << "trial " << trial << ": " << Split(now).size() << " records, neither before nor after";

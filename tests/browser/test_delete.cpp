@@ -120,7 +120,7 @@ TEST_F(DeleteTest, AConflictAtTheRenameMakesTheCopyAgain) {
     other = std::make_unique<LockHolder>(dir_.File("CONTACT.DAT"));
     clock.holder = other.get();
   });
-  DeleteRecord(2);
+  DeleteRecord(2, contacts_[1]);
   SetBeforeLockHookForTest(nullptr);
   ASSERT_TRUE(other);
   EXPECT_NE(clock.screen.find("Network file in use"), std::string::npos) << clock.screen;
@@ -131,7 +131,7 @@ TEST_F(DeleteTest, AConflictAtTheRenameMakesTheCopyAgain) {
 
 TEST_F(DeleteTest, TheOnlyContactLeavesAnEmptyFile) {
   dir_.Write("CONTACT.DAT", ContactBytes({contacts_[0]}));
-  DeleteRecord(1);
+  DeleteRecord(1, contacts_[0]);
   EXPECT_TRUE(dir_.Exists("CONTACT.DAT"));
   EXPECT_EQ(dir_.Read("CONTACT.DAT"), "");
   EXPECT_FALSE(dir_.Exists("temp.$$$"));
@@ -146,7 +146,7 @@ TEST_F(DeleteTest, APlantedLinkAtTheWorkFileIsNotFollowed) {
   const std::string outside = std::string(outsideTemplate) + "/notes.txt";
   std::ofstream(outside) << "precious";
   ASSERT_EQ(symlink(outside.c_str(), dir_.File("temp.$$$").c_str()), 0);
-  DeleteRecord(2);
+  DeleteRecord(2, contacts_[1]);
   struct stat st;
   ASSERT_EQ(lstat(dir_.File("CONTACT.DAT").c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
@@ -159,7 +159,7 @@ TEST_F(DeleteTest, APlantedLinkAtTheWorkFileIsNotFollowed) {
 
 TEST_F(DeleteTest, ALeftoverWorkFileIsDiscarded) {
   dir_.Write("temp.$$$", ContactBytes(NumberedContacts(9)));
-  DeleteRecord(2);
+  DeleteRecord(2, contacts_[1]);
   EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(2)));
   EXPECT_FALSE(dir_.Exists("temp.$$$"));
   EXPECT_EQ(OpenFileCount(), 0);

@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
 TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
   using namespace keys;
   Store(NumberedContacts(45));
-  const DosKey cases[] = {Del, F(2), F(3), Ins, F(6), F(7)};
+  const DosKey cases[] = {Del, F(2), F(3), F(6), F(7)};
   for (DosKey key : cases) {
     SCOPED_TRACE(KeyName(key));
     Screen() = ScreenModel{};

@@ -12,26 +12,6 @@ namespace {
 
 const std::string kSide = "\xB3";
 
-ContactRecord AnnSmith() {
-  ContactRecord r = Individual("Smith", "Ann", "(217) 555-0101");
-  r.organization.Set("Acme Corp");
-  r.extension.Set("12");
-  r.fax.Set("(217) 555-0102");
-  r.email.Set("ann@acme.example");
-  r.url.Set("www.acme.example");
-  r.address1.Set("12 High Street");
-  r.address2.Set("Suite 4");
-  r.city.Set("Springfield");
-  r.state.Set("IL");
-  r.zip.Set("62701");
-  r.country.Set("US");
-  r.keyword1.Set("CUSTOMER");
-  r.keyword2.Set("~FAMILY");
-  r.notes1.Set("Met at the fair");
-  r.notes2.Set("Likes tea");
-  return r;
-}
-
 std::string Framed(int col, const std::string& text) {
   return Line({{1, kSide}, {col, text}, {80, kSide}});
 }
@@ -155,6 +135,7 @@ TEST_F(RecordViewTest, KeysThatLeaveTheView) {
   const std::string before = dir_.Read("CONTACT.DAT");
   for (DosKey k : {keys::Esc, keys::Left, keys::F(3)}) {
     keys_.Add(k);
+    if (k == keys::F(3)) keys_.Add(keys::Esc);  // the edit, abandoned
     long n = 1;
     RUN_SCRIPT(ShowRecord(n));
     EXPECT_EQ(keys_.Remaining(), 0u) << KeyName(k);

@@ -1,0 +1,67 @@
+#include "browser/edit_stored_record.h"
+
+#include "browser/data_path.h"
+#include "browser/error_trap.h"
+#include "browser/record_edit_form.h"
+#include "browser/sort.h"
+#include "browser/stored_record.h"
+#include "platform/console.h"
+#include "platform/random_file.h"
+#include "records/globals.h"
+#include "records/stamp.h"
+#include "screen/box.h"
+#include "screen/prompts.h"
+
+namespace {
+
+void NotChanged() {
+  DrawBox(12, 20, 14, 60, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 0);
+  PrintAt(13, 22, "Record Has Not Been Changed...");
+  TimedPause(2);
+}
+
+bool PlaceInOrderMayHaveChanged(const ContactRecord& before, const ContactRecord& after) {
+  return before.category.Text() != after.category.Text() ||
+         before.organization.Text() != after.organization.Text() ||
+         before.lastName.Text() != after.lastName.Text();
+}
+
+}  // namespace
+
+void EditStoredRecord(long n) {
+  ClearScreen();
+  CloseAllFiles();
+  Trapped([&] {
+    const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
+    GetRecord(file, n, CurrentContact);
+    CloseFile(file);
+  });
+  const ContactRecord asRead = CurrentContact;
+
+  RecordEditForm();
+  if (EditAbandoned(CurrentContact)) {
+    NotChanged();
+    return;
+  }
+
+  CurrentContact.stamp.Set(NewStamp());
+  // The form may have been open for minutes: the contact goes where its old bytes are
+  // now, and nowhere if another copy of the program removed or changed it meanwhile.
+  bool stored = false;
+  Trapped([&] {
+    const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
+    const long place = FindRecordAsRead(file, n, asRead);
+    stored = place != 0;
+    if (stored) PutRecord(file, place, CurrentContact);
+    CloseAllFiles();
+  });
+  if (!stored) {
+    NotChanged();
+    return;
+  }
+
+  if (!PlaceInOrderMayHaveChanged(asRead, CurrentContact)) return;
+  DrawBox(12, 20, 14, 60, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
+  PrintAt(13, 22, "Re-Sort the file? (N/y)");
+  if (AskYesNo()) Trapped([] { SortContacts(); });
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Edits contact n of CONTACT.DAT in the form and, unless the edit is abandoned, stores it
+// with a new stamp, offering a re-sort when its place in the order may have changed.
+void EditStoredRecord(long n);
