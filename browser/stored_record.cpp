@@ -1,8 +1,8 @@
 #include "browser/stored_record.h"
 
-#include <algorithm>
 #include <cstring>
-#include <vector>
+
+#include "browser/record_blocks.h"
 
 namespace {
 bool SameBytes(const ContactRecord& a, const ContactRecord& b) {
@@ -11,19 +11,10 @@ bool SameBytes(const ContactRecord& a, const ContactRecord& b) {
 }  // namespace
 
 long FindRecordAsRead(FileNumber file, long n, const ContactRecord& asRead) {
-  const long count = RecordCount(file);
-  ContactRecord record;
-  if (n >= 1 && n <= count) {
+  if (n >= 1 && n <= RecordCount(file)) {
+    ContactRecord record;
     GetRecord(file, n, record);
     if (SameBytes(record, asRead)) return n;
   }
-  constexpr long kBlock = 4096;
-  std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(kBlock, count)));
-  for (long first = 1; first <= count; first += kBlock) {
-    const long size = std::min(kBlock, count - first + 1);
-    ReadRecords(file, first, size, block.data());
-    for (long i = 0; i < size; ++i)
-      if (SameBytes(block[static_cast<std::size_t>(i)], asRead)) return first + i;
-  }
-  return 0;
+  return VisitRecords(file, [&](const ContactRecord& record, long) { return SameBytes(record, asRead); });
 }

@@ -1,10 +1,12 @@
-// Shared by the record view, delete, sort and insert tests: contacts made to tell apart,
-// the data file as records, screen rows as bytes, and the exchange sort written out
-// literally, pass by pass, as the reference the fast sort must match.
+// Shared by the record view, delete, edit, sort and insert tests: contacts made to tell
+// apart, the data file as records, screen rows as bytes, another copy of the program at
+// work, and the exchange sort written out literally, pass by pass, as the reference the
+// fast sort must match.
 #pragma once
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -13,6 +15,7 @@
 #include "platform/console.h"
 #include "records/contact_record.h"
 #include "tests/support/contact_fixtures.h"
+#include "tests/support/test_machine.h"
 
 // A row of the screen model as 80 bytes, code 0 read as the blank it shows.
 inline std::string RowBytes(int row) {
@@ -48,6 +51,20 @@ inline ContactRecord AnnSmith() {
   r.notes2.Set("Likes tea");
   return r;
 }
+
+// Another copy of the program sharing the directory: `beforeLastKey` runs (changing
+// CONTACT.DAT, say) just before the program waits for the last key of the script.
+class OtherCopyKeyboard : public ScriptedKeyboard {
+ public:
+  std::function<void()> beforeLastKey;
+  std::optional<DosKey> NextKey(int timeoutMs) override {
+    if (Remaining() == 1 && timeoutMs != 0 && beforeLastKey) {
+      beforeLastKey();
+      beforeLastKey = nullptr;
+    }
+    return ScriptedKeyboard::NextKey(timeoutMs);
+  }
+};
 
 // A contact whose stamp field carries a tag, so that equal names stay distinguishable.
 inline ContactRecord Tagged(ContactRecord record, int tag) {

@@ -1,4 +1,3 @@
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -432,20 +431,6 @@ TEST_F(EditStoredTest, AChangedPlaceInTheOrderAsksForAReSort) {
     EXPECT_EQ(order, c.order);
   }
 }
-
-// Another copy of the program changes CONTACT.DAT while the form is open: the keyboard
-// lets it happen just before the last key.
-class OtherCopyKeyboard : public ScriptedKeyboard {
- public:
-  std::function<void()> beforeLastKey;
-  std::optional<DosKey> NextKey(int timeoutMs) override {
-    if (Remaining() == 1 && timeoutMs != 0 && beforeLastKey) {
-      beforeLastKey();
-      beforeLastKey = nullptr;
-    }
-    return ScriptedKeyboard::NextKey(timeoutMs);
-  }
-};
 
 TEST_F(EditStoredTest, AnotherCopyInsertingMeanwhileDoesNotLoseItsContact) {
   OtherCopyKeyboard keyboard;
