@@ -394,6 +394,63 @@ void RenameFile(const std::string& from, const std::string& to) {
   SyncDirectory(HostDirectoryOf(target));
 }
 
+namespace {
+
+// Where the file system keeps no second names: a copy made under the new name, which
+// never replaces anything.
+void CopyAsNewFile(const std::string& source, const std::string& target) {
+  int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) ThrowErrno(errno, source);
+  struct stat st;
+  if (fstat(in, &st) != 0) {
+    int err = errno;
+    close(in);
+    ThrowErrno(err, source);
+  }
+  int out = open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, st.st_mode & 0777);
+  if (out < 0) {
+    int err = errno;
+    close(in);
+    ThrowErrno(err, target);
+  }
+  std::vector<char> buffer(1 << 20);
+  int err = 0;
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n < 0) err = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < n && err == 0;) {
+      ssize_t w = write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno != EINTR) err = errno;
+      if (w > 0) done += w;
+    }
+    if (err != 0) break;
+  }
+  if (err == 0 && fsync(out) != 0) err = errno;
+  close(in);
+  if (close(out) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    unlink(target.c_str());
+    ThrowErrno(err, source + " -> " + target);
+  }
+}
+
+}  // namespace
+
+void LinkFile(const std::string& from, const std::string& to) {
+  std::string source = FollowLinks(HostPath(from));
+  std::string target = HostPath(to);
+  if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), 0) != 0) {
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK && errno != ENOSYS)
+      ThrowErrno(errno, source + " -> " + target);
+    CopyAsNewFile(source, target);
+  }
+  SyncDirectory(HostDirectoryOf(target));
+}
+
 long long FileLength(const std::string& dosPath) {
   std::string host = HostPath(dosPath);
   struct stat st = StatExisting(host);

@@ -39,6 +39,10 @@ void DeleteFile(const std::string& dosPath);
 void ReplaceFile(const std::string& from, const std::string& to);
 // Renames `from` to `to`; throws 58 when `to` exists already.
 void RenameFile(const std::string& from, const std::string& to);
+// Gives the file `from` a second name `to` (a hard link; a copy where the file system
+// has none), so that `from` can then be replaced while `to` keeps what it held. Throws
+// 58 when `to` exists already.
+void LinkFile(const std::string& from, const std::string& to);
 // Size of a file in bytes (as this process sees it when it has the file open); throws
 // 53 when it does not exist.
 long long FileLength(const std::string& dosPath);
