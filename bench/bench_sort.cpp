@@ -72,27 +72,6 @@ void Store(const std::string& bytes) {
   Check(out.good());
 }
 
-double Now() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-// The reference: the file read whole, then written back as the file layer writes it.
-double PlainReadAndWrite() {
-  const std::string path = Dir().Contacts(), temp = path + ".ref";
-  const double start = Now();
-  const int in = open(path.c_str(), O_RDONLY);
-  Check(in >= 0);
-  std::string all(static_cast<std::size_t>(lseek(in, 0, SEEK_END)), '\0');
-  Check(pread(in, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()));
-  close(in);
-  const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Check(write(out, all.data(), all.size()) == static_cast<ssize_t>(all.size()));
-  Check(fsync(out) == 0);
-  close(out);
-  Check(rename(temp.c_str(), path.c_str()) == 0);
-  return Now() - start;
-}
-
 // Times `activity` on a fresh copy of `file` each iteration, next to the reference.
 template <class Activity>
 void Measure(benchmark::State& state, const std::string& file, Activity activity) {
@@ -100,7 +79,7 @@ void Measure(benchmark::State& state, const std::string& file, Activity activity
   for (auto _ : state) {
     state.PauseTiming();
     Store(file);
-    plain += PlainReadAndWrite();
+    plain += PlainReadAndWrite(Dir().Contacts());
     Store(file);
     state.ResumeTiming();
     const double start = Now();

@@ -1,6 +1,11 @@
 #include "bench/scratch_directory.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include <filesystem>
 #include <stdexcept>
@@ -25,4 +30,27 @@ const std::string& BenchDirectory::ContactDirectory(long n) {
   std::filesystem::create_directory(dir);
   WriteContactFile(dir + "/CONTACT.DAT", n, 1, true);
   return contactDirectories_.emplace(n, dir).first->second;
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+double PlainReadAndWrite(const std::string& path) {
+  auto check = [](bool ok) {
+    if (!ok) std::abort();
+  };
+  const std::string temp = path + ".ref";
+  const double start = Now();
+  const int in = open(path.c_str(), O_RDONLY);
+  check(in >= 0);
+  std::string all(static_cast<std::size_t>(lseek(in, 0, SEEK_END)), '\0');
+  check(pread(in, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()));
+  close(in);
+  const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  check(write(out, all.data(), all.size()) == static_cast<ssize_t>(all.size()));
+  check(fsync(out) == 0);
+  close(out);
+  check(rename(temp.c_str(), path.c_str()) == 0);
+  return Now() - start;
 }

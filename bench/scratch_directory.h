@@ -1,4 +1,5 @@
-// A scratch directory for one benchmark program, removed when the program ends.
+// A scratch directory for one benchmark program, removed when the program ends, and the
+// reference every benchmark is measured against.
 #pragma once
 
 #include <map>
@@ -22,3 +23,9 @@ class BenchDirectory {
   std::string root_;
   std::map<long, std::string> contactDirectories_;
 };
+
+// Seconds on a steady clock.
+double Now();
+// The reference: the file read whole, then written back as the file layer writes it (to
+// a temporary file, flushed, renamed over it). Returns the seconds it took.
+double PlainReadAndWrite(const std::string& hostPath);

@@ -12,13 +12,27 @@
 // switched to the current directory; otherwise a short pause before the retry.
 void ErrorTrap();
 
+// While one lives, Trapped passes sharing conflicts on like any other failure: the
+// activity that made it (the merge) has a handler of its own that takes them all.
+class OwnErrorHandler {
+ public:
+  OwnErrorHandler() { ++depth_; }
+  ~OwnErrorHandler() { --depth_; }
+  OwnErrorHandler(const OwnErrorHandler&) = delete;
+  OwnErrorHandler& operator=(const OwnErrorHandler&) = delete;
+  static bool Active() { return depth_ > 0; }
+
+ private:
+  static inline int depth_ = 0;
+};
+
 // Runs `op`, and again after each sharing conflict until it succeeds; `op` must take
 // its file names from DataPath each time, since Esc moves it. Only a run that started
 // with no file open retries: dropping the files is then exactly undoing `op`. Inside
 // such a run, and for every other error, the failure goes on to the caller.
 template <class Op>
 void Trapped(Op&& op) {
-  const bool retryable = OpenFileCount() == 0;
+  const bool retryable = OpenFileCount() == 0 && !OwnErrorHandler::Active();
   for (;;) {
     try {
       op();

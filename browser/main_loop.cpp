@@ -20,6 +20,7 @@
 #include "screen/paging.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
+#include "utilities/disk_utilities.h"
 #include "utilities/help_screen.h"
 #include "utilities/setup.h"
 
@@ -175,6 +176,10 @@ void MainLoop() {
         PrintUtility(ContactFileName(), "");
         FirstPage(s);
         break;
+      case action::kF7:
+        RunDiskUtilities();
+        FirstPage(s);
+        break;
       case action::kF9:
         ChangeDataPath();
         FirstPage(s);
@@ -196,8 +201,8 @@ void MainLoop() {
         NewEntry();
         FirstPage(s);
         break;
-      // F6 and F7 start activities still to come; Del, F2 and F3 do nothing here. All
-      // of them come back to the first page.
+      // F6 starts an activity still to come; Del, F2 and F3 do nothing here. All of
+      // them come back to the first page.
       default: FirstPage(s); break;
     }
   }

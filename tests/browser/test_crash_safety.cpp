@@ -1,20 +1,15 @@
 // A copy of the program killed at any moment of a sort or a delete leaves CONTACT.DAT
 // whole: the records it had before, or the result, never a mixture.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "browser/record_view.h"
 #include "browser/sort.h"
 #include "records/globals.h"
 #include "tests/browser/record_test_support.h"
+#include "tests/support/killed_child.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -37,21 +32,9 @@ class CrashTest : public ContactFileTest {
   template <class Activity>
   double RunKilledAfter(Activity activity, double delay) {
     keys_.Add(keys::Enter, kContacts);  // for the sort's closing "any key"
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-      activity();
-      _exit(0);
-    }
-    EXPECT_GT(child, 0);
-    if (delay >= 0) {
-      std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-      kill(child, SIGKILL);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
+    const double ran = RunInChildKilledAfter(activity, delay);
     keys_ = ScriptedKeyboard{};
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return ran;
   }
 };
 

@@ -130,7 +130,7 @@ TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
 TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
   using namespace keys;
   Store(NumberedContacts(45));
-  const DosKey cases[] = {Del, F(2), F(3), F(6), F(7)};
+  const DosKey cases[] = {Del, F(2), F(3), F(6)};
   for (DosKey key : cases) {
     SCOPED_TRACE(KeyName(key));
     Screen() = ScreenModel{};
@@ -155,6 +155,16 @@ TEST_F(MainLoopTest, F4PrintsTheDataFileAndShowsTheFirstPage) {
   const std::string report = dir_.Read("list.txt");
   EXPECT_EQ(report.substr(0, 17), "All Individuals\r\n");
   EXPECT_NE(report.find("Contact 0045"), std::string::npos);
+}
+
+TEST_F(MainLoopTest, F7OpensTheDiskUtilitiesAndComesBackToTheFirstPage) {
+  Store(NumberedContacts(45));
+  keys_.Add({keys::PgDn, keys::F(7)});
+  ASSERT_TRUE(RunUntilKeysRunOut());
+  EXPECT_NE(ScreenRowText(8).find(" Rolvane v.2.1 DISK UTILITY MENU "), std::string::npos);
+  keys_.Add({keys::PgDn, keys::F(7), keys::Char('4')});
+  ASSERT_TRUE(RunUntilKeysRunOut());
+  EXPECT_EQ(ShownNumbers(), Range(1, 20));
 }
 
 TEST_F(MainLoopTest, F5SortsTheFileAndShowsTheFirstPage) {
