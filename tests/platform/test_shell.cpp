@@ -28,6 +28,7 @@ TEST_F(ShellTest, CopyReportsAsDosDoes) {
   Write("old.bak", "a much longer old backup");
   MakeDir("floppy");
   SetEnv("ROLVANE_DRIVE_A", Host("floppy"));
+  SetEnv("ROLVANE_DRIVE_B", Host("no floppy in it"));
   struct Case {
     std::string command;
     std::string message;
@@ -43,6 +44,8 @@ TEST_F(ShellTest, CopyReportsAsDosDoes) {
       {"copy contact.dat q:\\CONTACT.BAK", "Invalid drive specification", ""},
       {"copy q:\\CONTACT.DAT a:\\", "Invalid drive specification", ""},
       {"copy contact.dat a:\\nodir\\CONTACT.BAK", "Path not found", ""},
+      {"copy contact.dat b:\\CONTACT.BAK", "Not ready writing drive B", ""},
+      {"copy b:\\CONTACT.BAK x", "Not ready reading drive B", ""},
       {"copy contact.dat CONTACT.DAT", "File cannot be copied onto itself", ""},
       {"copy", "Required parameter missing", ""},
       {"copy a b c", "Too many parameters - c", ""},
