@@ -1,10 +1,13 @@
-// The re-sort (F5), the ordered insert and a keyword replaced in every contact that
-// carries it, over CONTACT.DAT files of 1,000 to 100,000 contacts. Each benchmark also times a plain read and write of the same file (read it
-// whole, write it to a temporary file, flush, rename over it) and reports the ratio.
+// The re-sort (F5), the ordered insert, the delete and a keyword replaced in every
+// contact that carries it, over CONTACT.DAT files of 1,000 to 100,000 contacts. Each
+// benchmark also times a plain read and write of the same file (read it whole, write it
+// to a temporary file, flush, rename over it) and reports the ratio, and the peak
+// resident memory the activity took.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -15,12 +18,14 @@
 #include "bench/scratch_directory.h"
 #include "bench/contact_generator.h"
 #include "browser/keyword_panel.h"
+#include "browser/record_view.h"
 #include "browser/sort.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/random_file.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -72,10 +77,12 @@ void Store(const std::string& bytes) {
   Check(out.good());
 }
 
-// Times `activity` on a fresh copy of `file` each iteration, next to the reference.
+// Times `activity` on a fresh copy of `file` each iteration, next to the reference, and
+// reports the most resident memory it took (peak_MB, and as a multiple of the file's size).
 template <class Activity>
 void Measure(benchmark::State& state, const std::string& file, Activity activity) {
   double plain = 0, timed = 0;
+  long long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Store(file);
@@ -83,13 +90,21 @@ void Measure(benchmark::State& state, const std::string& file, Activity activity
     Store(file);
     state.ResumeTiming();
     const double start = Now();
-    activity();
+    peak = std::max(peak, PeakGrowth(activity));
     timed += Now() - start;
     Check(OpenFileCount() == 0);
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["plain_ms"] = plain / iterations * 1000;
   state.counters["ratio"] = timed / plain;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(file.size());
+}
+
+ContactRecord RecordOf(const std::string& file, long n) {
+  ContactRecord record;
+  std::memcpy(&record, file.data() + (n - 1) * kContactLength, sizeof record);
+  return record;
 }
 
 std::string RandomOrder(long n) { return GenerateContacts(n, 7, false); }
@@ -113,13 +128,18 @@ void BM_SortOneOutOfPlace(benchmark::State& state) {
 
 void BM_InsertInOrder(benchmark::State& state) {
   const std::string file = GenerateContacts(state.range(0), 7, true);
-  ContactRecord middle;
-  std::memcpy(&middle, file.data() + (file.size() / kContactLength / 2) * kContactLength,
-              sizeof middle);
+  const ContactRecord middle = RecordOf(file, static_cast<long>(file.size() / kContactLength / 2) + 1);
   Measure(state, file, [&middle] {
     CurrentContact = middle;
     InsertInOrder();
   });
+}
+
+void BM_DeleteRecord(benchmark::State& state) {
+  const std::string file = GenerateContacts(state.range(0), 7, true);
+  const long middle = state.range(0) / 2;
+  const ContactRecord shown = RecordOf(file, middle);
+  Measure(state, file, [&] { DeleteRecord(middle, shown); });
 }
 
 // About one contact in four carries CLIENT in one of its slots.
@@ -130,6 +150,7 @@ void BM_ReplaceKeywordInRecords(benchmark::State& state) {
 
 BENCHMARK(BM_SortRandomOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortOneOutOfPlace)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeleteRecord)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertInOrder)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceKeywordInRecords)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,5 +1,4 @@
 #include <string>
-#include <vector>
 
 #include "browser/data_path.h"
 #include "browser/error_trap.h"
@@ -24,18 +23,16 @@ void DeleteRecord(long n, const ContactRecord& shown) {
     const std::string contactFile = ContactFileName();
     const std::string workFile = DataPath + "temp.$$$";
     const FileNumber contacts = OpenRandom(contactFile, kContactLength);
-    const long count = RecordCount(contacts);
     const long gone = FindRecordAsRead(contacts, n, shown);
     if (gone == 0) {
       CloseAllFiles();
       return;
     }
     const FileNumber work = CreateRandom(workFile, kContactLength);
-    // The records before and after it, read straight into their new places.
-    std::vector<ContactRecord> rest(static_cast<std::size_t>(count - 1));
-    if (gone > 1) ReadRecords(contacts, 1, gone - 1, rest.data());
-    if (gone < count) ReadRecords(contacts, gone + 1, count - gone, &rest[static_cast<std::size_t>(gone - 1)]);
-    ReplaceAllRecords(work, rest.data(), static_cast<long>(rest.size()));
+    // A damaged file's partial record at the end stays behind the others.
+    CopyRecords(contacts, 1, gone - 1, work);
+    CopyRecords(contacts, gone + 1, RecordCount(contacts), work);
+    CopyTail(contacts, work);
     CloseAllFiles();
     ReplaceFile(workFile, contactFile);
   });

@@ -9,6 +9,7 @@
 #include "browser/keyword_list.h"
 #include "browser/sort_keys.h"
 #include "platform/console.h"
+#include "platform/random_file.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "screen/box.h"
@@ -30,7 +31,7 @@ void SortOpenKeywordFile(FileNumber file) {
   std::vector<std::string> keys;
   keys.reserve(records.size());
   for (const KeywordRecord& r : records) keys.push_back(UpperCase(r.text.Text()));
-  WriteMovedRecords(file, records, OrderAfterPasses(keys, static_cast<long>(records.size())));
+  ReorderRecords(file, OrderAfterPasses(keys, static_cast<long>(records.size())));
 }
 
 void SortKeywordFile() {

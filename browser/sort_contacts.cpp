@@ -3,6 +3,7 @@
 
 #include "browser/data_path.h"
 #include "browser/error_trap.h"
+#include "browser/record_blocks.h"
 #include "browser/sort.h"
 #include "browser/sort_keys.h"
 #include "platform/console.h"
@@ -13,19 +14,34 @@
 #include "records/number_format.h"
 #include "screen/box.h"
 
+namespace {
+
+// The sort keys of every record, read a block at a time: the records themselves are
+// held only once the order is known, in the file's own memory.
+std::vector<std::string> SortKeys(FileNumber file, long n) {
+  std::vector<std::string> keys;
+  keys.reserve(static_cast<std::size_t>(n));
+  VisitRecords(file, [&keys](const ContactRecord& record, long) {
+    keys.push_back(SortKey(record));
+    return false;
+  });
+  return keys;
+}
+
+}  // namespace
+
 // The file is sorted the way it always was, n passes of adjacent exchanges with Esc
-// looked at between passes, but the passes themselves are never made: the records are
-// held in memory and the order any number of passes leaves is computed once, when the
-// sort stops. Only the pass counter runs through every pass.
+// looked at between passes, but the passes themselves are never made: the order any
+// number of passes leaves is computed from the keys once, when the sort stops, and the
+// records are moved there in one go. Only the pass counter runs through every pass.
 void SortContacts() {
   FileNumber file = 0;
   long n = 0;
-  std::vector<ContactRecord> records;
+  std::vector<std::string> keys;
   Trapped([&] {
     file = OpenRandom(ContactFileName(), kContactLength);
     n = RecordCount(file);
-    records.resize(static_cast<std::size_t>(n));
-    if (n > 0) ReadRecords(file, 1, n, records.data());
+    keys = SortKeys(file, n);
   });
 
   const ColourSchemeItems& c = ColourScheme;
@@ -34,14 +50,10 @@ void SortContacts() {
   PrintAt(14, 26, " <ESC> to stop at next pass ");
   DrawBox(16, 18, 18, 62, 0, 2, c.infoFg, c.infoBg, 0);
 
-  std::vector<std::string> keys;
-  keys.reserve(records.size());
-  for (const ContactRecord& record : records) keys.push_back(SortKey(record));
-
   const std::string ofTotal = " of " + PrintedNumber(static_cast<double>(n));
   for (long pass = 1; pass <= n; ++pass) {
     if (PollKey() == keys::Esc) {
-      WriteMovedRecords(file, records, OrderAfterPasses(keys, pass - 1));
+      ReorderRecords(file, OrderAfterPasses(keys, pass - 1));
       CloseAllFiles();
       return;
     }
@@ -49,7 +61,7 @@ void SortContacts() {
     // and never shows it.
     if (n > 1) PrintAt(17, 22, "pass number " + PrintedNumber(static_cast<double>(pass)) + ofTotal);
   }
-  WriteMovedRecords(file, records, OrderAfterPasses(keys, n));
+  ReorderRecords(file, OrderAfterPasses(keys, n));
   CloseAllFiles();
   PrintAt(20, 37, " DONE! ");
   PrintAt(21, 37, "any key");

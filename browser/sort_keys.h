@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/random_file.h"
 #include "records/contact_record.h"
 
 // The sort's key: the whole filing-name field as stored, upper-cased, so that a name
@@ -21,13 +20,3 @@ std::string InsertKey(const ContactRecord& record);
 // ends up holding the least, by key and then original position, of the records among
 // the first i + passes + 1 not yet placed.
 std::vector<long> OrderAfterPasses(const std::vector<std::string>& keys, long passes);
-
-// Writes the records of `records` (the file's records 1..n, in memory) back in `order`,
-// only those that moved, so a file already in order is never rewritten.
-template <class Record>
-void WriteMovedRecords(FileNumber file, const std::vector<Record>& records,
-                       const std::vector<long>& order) {
-  for (std::size_t i = 0; i < order.size(); ++i)
-    if (order[i] != static_cast<long>(i))
-      PutRecord(file, static_cast<long>(i) + 1, records[static_cast<std::size_t>(order[i])]);
-}

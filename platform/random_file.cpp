@@ -97,7 +97,10 @@ std::size_t ReadAt(const OpenFile& f, char* buffer, std::size_t size, long long 
 }
 
 // Reads from the disk, through a window that doubles while reads follow one another.
+// A read larger than the window could be goes straight to the caller, so that a large
+// file is never held twice.
 std::size_t ReadThroughWindow(OpenFile& f, char* out, std::size_t bytes, long long offset) {
+  if (bytes > kMostReadAhead) return ReadAt(f, out, bytes, offset);
   long long windowEnd = f.windowStart + static_cast<long long>(f.window.size());
   if (offset < f.windowStart || offset + static_cast<long long>(bytes) > windowEnd) {
     f.readAhead = offset == windowEnd ? std::min(std::max(2 * f.readAhead, 2 * bytes), kMostReadAhead) : 0;
@@ -135,6 +138,21 @@ void Load(OpenFile& f) {
 
 void CheckWritable(const OpenFile& f) {
   if (!f.writable) throw DosError(dos::kPathFileAccessError, f.hostPath + ": read-only file");
+}
+
+// Adds `bytes` bytes of `source` from `offset` on to the end of `target`, read from the
+// disk (or the source's memory) straight into the target's.
+void AppendBytes(Channel& source, long long offset, long long bytes, Channel& target) {
+  if (bytes <= 0) return;
+  OpenFile& t = *target.file;
+  CheckWritable(t);
+  Load(t);
+  const std::size_t end = t.image.size;
+  ResizeImage(t.image, end + static_cast<std::size_t>(bytes), false);
+  OpenFile& s = *source.file;
+  if (s.loaded) std::memcpy(t.image.data + end, s.image.data + offset, static_cast<std::size_t>(bytes));
+  else ResizeImage(t.image, end + ReadThroughWindow(s, t.image.data + end, static_cast<std::size_t>(bytes), offset));
+  t.changed = true;
 }
 
 void WriteAll(int fd, const char* data, std::size_t size) {
@@ -397,6 +415,52 @@ void ReplaceAllRecords(FileNumber file, const void* buffer, long count) {
   if (bytes > 0) std::memcpy(f.image.data, buffer, bytes);
   f.loaded = true;
   f.changed = true;
+}
+
+void ReorderRecords(FileNumber file, const std::vector<long>& order) {
+  Channel& c = ChannelOf(file);
+  OpenFile& f = *c.file;
+  const std::size_t n = std::min(order.size(), static_cast<std::size_t>(Length(f) / static_cast<long long>(c.recordLength)));
+  std::size_t first = 0;
+  while (first < n && order[first] == static_cast<long>(first)) ++first;
+  if (first == n) return;
+  CheckWritable(f);
+  Load(f);
+  // Each cycle of the permutation moves round through one spare record.
+  const std::size_t length = c.recordLength;
+  auto at = [&](std::size_t i) { return f.image.data + i * length; };
+  std::vector<bool> placed(n);
+  std::string spare(length, '\0');
+  for (std::size_t start = first; start < n; ++start) {
+    if (placed[start] || order[start] == static_cast<long>(start)) continue;
+    std::memcpy(spare.data(), at(start), length);
+    std::size_t to = start;
+    for (;;) {
+      placed[to] = true;
+      const std::size_t from = static_cast<std::size_t>(order[to]);
+      if (from == start) break;
+      std::memcpy(at(to), at(from), length);
+      to = from;
+    }
+    std::memcpy(at(to), spare.data(), length);
+  }
+  f.changed = true;
+}
+
+void CopyRecords(FileNumber from, long first, long last, FileNumber to) {
+  Channel& source = ChannelOf(from);
+  const long long length = static_cast<long long>(source.recordLength);
+  first = std::max(first, 1L);
+  last = std::min(last, static_cast<long>(Length(*source.file) / length));
+  if (last < first) return;
+  AppendBytes(source, (first - 1) * length, (last - first + 1) * length, ChannelOf(to));
+}
+
+void CopyTail(FileNumber from, FileNumber to) {
+  Channel& source = ChannelOf(from);
+  const long long length = static_cast<long long>(source.recordLength);
+  const long long size = Length(*source.file);
+  AppendBytes(source, size / length * length, size % length, ChannelOf(to));
 }
 
 void CloseFile(FileNumber file) {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 using FileNumber = int;
 
@@ -27,6 +28,16 @@ void WriteRecord(FileNumber file, long n, const void* buffer);
 void ReadRecords(FileNumber file, long first, long count, void* buffer);
 // Replaces the whole content by `count` records from `buffer` (the tail is dropped).
 void ReplaceAllRecords(FileNumber file, const void* buffer, long count);
+// Puts the records in a new order: record i + 1 becomes the one that was record
+// order[i] + 1 (`order` names every record once). The records move in place, so a large
+// file is held in memory once; when none moves the file is left as it was.
+void ReorderRecords(FileNumber file, const std::vector<long>& order);
+// Appends records first..last of `from` (those it has) to `to`, read straight into it,
+// so that a copy of a large file is held in memory once.
+void CopyRecords(FileNumber from, long first, long last, FileNumber to);
+// Appends the partial record at the end of a damaged `from`, if it has one, to `to`,
+// where it stays a tail: kept, never read as a record.
+void CopyTail(FileNumber from, FileNumber to);
 void CloseFile(FileNumber file);
 // Closes every file, writing back every change, and the printer channel (which sends its
 // job); all are closed even when one fails, and the first failure is then thrown.

@@ -157,6 +157,16 @@ TEST_F(DeleteTest, APlantedLinkAtTheWorkFileIsNotFollowed) {
   std::filesystem::remove_all(outsideTemplate);
 }
 
+// A damaged file's partial record stays at its end, never read as a contact.
+TEST_F(DeleteTest, ADamagedFilesPartialTailStays) {
+  const std::string tail = "half a rec\x1a";
+  for (long n : {1L, 3L, 5L}) {
+    dir_.Write("CONTACT.DAT", ContactBytes(contacts_) + tail);
+    DeleteRecord(n, contacts_[static_cast<std::size_t>(n - 1)]);
+    EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(Without(n)) + tail) << n;
+  }
+}
+
 TEST_F(DeleteTest, ALeftoverWorkFileIsDiscarded) {
   dir_.Write("temp.$$$", ContactBytes(NumberedContacts(9)));
   DeleteRecord(2, contacts_[1]);

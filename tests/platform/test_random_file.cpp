@@ -217,6 +217,29 @@ TEST_F(RandomFileTest, ReplaceAllRecordsDropsTheTail) {
   EXPECT_EQ(Read("KEYWORD.DAT"), sorted);
 }
 
+TEST_F(RandomFileTest, RecordsReorderedAndCopiedKeepTheTail) {
+  const std::string tail = "tail";
+  Write("CONTACT.DAT", Record('a') + Record('b') + Record('c') + Record('d') + tail);
+  const ino_t before = Inode(Host("CONTACT.DAT"));
+  FileNumber f = OpenRandom("CONTACT.DAT", L);
+  ReorderRecords(f, {0, 1, 2, 3});  // nothing moves: the file is not written
+  CloseFile(f);
+  EXPECT_EQ(Inode(Host("CONTACT.DAT")), before);
+
+  f = OpenRandom("CONTACT.DAT", L);
+  ReorderRecords(f, {2, 0, 3, 1});
+  EXPECT_EQ(ReadN(f, 1), Record('c'));
+  FileNumber copy = CreateRandom("temp.$$$", L);
+  CopyRecords(f, 3, 9, copy);  // as far as there are records
+  CopyRecords(f, 0, 1, copy);
+  CopyRecords(f, 3, 2, copy);  // none
+  CopyTail(f, copy);
+  EXPECT_EQ(RecordCount(copy), 3);
+  CloseAllFiles();
+  EXPECT_EQ(Read("CONTACT.DAT"), Record('c') + Record('a') + Record('d') + Record('b') + tail);
+  EXPECT_EQ(Read("temp.$$$"), Record('d') + Record('b') + Record('c') + tail);
+}
+
 TEST_F(RandomFileTest, ReadsBeforeAnyWriteReadOnlyWhatIsAsked) {
   const long records = 100000;
   {
