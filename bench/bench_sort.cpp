@@ -1,8 +1,9 @@
-// The re-sort (F5), the ordered insert, the delete and a keyword replaced in every
-// contact that carries it, over CONTACT.DAT files of 1,000 to 100,000 contacts. Each
-// benchmark also times a plain read and write of the same file (read it whole, write it
-// to a temporary file, flush, rename over it) and reports the ratio, and the peak
-// resident memory the activity took.
+// The re-sort (F5), the ordered insert, the delete, a keyword replaced in every contact
+// that carries it and the two searches, over CONTACT.DAT files of 1,000 to 100,000
+// contacts. Each benchmark also times a plain read and write of the same file (read it
+// whole, write it to a temporary file, flush, rename over it), or a plain read for the
+// text search, which writes nothing, and reports the ratio, and the peak resident memory
+// the activity took.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -18,8 +19,10 @@
 #include "bench/scratch_directory.h"
 #include "bench/contact_generator.h"
 #include "browser/keyword_panel.h"
+#include "browser/keyword_search.h"
 #include "browser/record_view.h"
 #include "browser/sort.h"
+#include "browser/text_search.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/random_file.h"
@@ -29,12 +32,14 @@
 
 namespace {
 
-// No key during the passes; the closing "any key" is there at once.
+// No key during the passes; the closing "any key" (or the key a benchmark sets) is there
+// at once.
 class BenchKeys : public KeySource {
  public:
+  DosKey waitedFor = keys::Enter;
   std::optional<DosKey> NextKey(int timeoutMs) override {
     if (timeoutMs == 0) return std::nullopt;
-    return keys::Enter;
+    return waitedFor;
   }
 };
 
@@ -52,9 +57,10 @@ class BenchClock : public Clock {
 
 struct BenchDir {
   BenchDirectory dir;
+  BenchKeys keys;
   BenchDir() {
     DataPath = DosPathOf(dir.Host()) + "\\";
-    static BenchKeys keys;
+    ScratchPath = DataPath;
     static BenchClock clock;
     SetKeySource(&keys);
     SetClock(&clock);
@@ -80,13 +86,14 @@ void Store(const std::string& bytes) {
 // Times `activity` on a fresh copy of `file` each iteration, next to the reference, and
 // reports the most resident memory it took (peak_MB, and as a multiple of the file's size).
 template <class Activity>
-void Measure(benchmark::State& state, const std::string& file, Activity activity) {
+void Measure(benchmark::State& state, const std::string& file, Activity activity,
+             double (*reference)(const std::string&) = PlainReadAndWrite) {
   double plain = 0, timed = 0;
   long long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Store(file);
-    plain += PlainReadAndWrite(Dir().Contacts());
+    plain += reference(Dir().Contacts());
     Store(file);
     state.ResumeTiming();
     const double start = Now();
@@ -148,11 +155,31 @@ void BM_ReplaceKeywordInRecords(benchmark::State& state) {
           [] { ReplaceKeywordInRecords("CLIENT", "CUSTOMER"); });
 }
 
+// Every record looked at, none found.
+void BM_TextSearchNoMatch(benchmark::State& state) {
+  Measure(
+      state, GenerateContacts(state.range(0), 7, true),
+      [] {
+        SearchText = "QQXQQ";  // offered, then taken with Enter
+        TextSearch(DataPath + "CONTACT.DAT");
+      },
+      PlainRead);
+}
+
+// The list of the contacts that carry CLIENT (about one in four) made, shown and left.
+void BM_KeywordSearchList(benchmark::State& state) {
+  Dir().keys.waitedFor = keys::Esc;
+  Measure(state, GenerateContacts(state.range(0), 7, true), [] { KeywordSearch("CLIENT"); });
+  Dir().keys.waitedFor = keys::Enter;
+}
+
 BENCHMARK(BM_SortRandomOrder)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SortOneOutOfPlace)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeleteRecord)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_InsertInOrder)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReplaceKeywordInRecords)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextSearchNoMatch)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeywordSearchList)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

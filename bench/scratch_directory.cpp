@@ -36,21 +36,35 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::string ReadWhole(const std::string& path) {
+  const int in = open(path.c_str(), O_RDONLY);
+  Check(in >= 0);
+  std::string all(static_cast<std::size_t>(lseek(in, 0, SEEK_END)), '\0');
+  Check(pread(in, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()));
+  close(in);
+  return all;
+}
+}  // namespace
+
+double PlainRead(const std::string& path) {
+  const double start = Now();
+  ReadWhole(path);
+  return Now() - start;
+}
+
 double PlainReadAndWrite(const std::string& path) {
-  auto check = [](bool ok) {
-    if (!ok) std::abort();
-  };
   const std::string temp = path + ".ref";
   const double start = Now();
-  const int in = open(path.c_str(), O_RDONLY);
-  check(in >= 0);
-  std::string all(static_cast<std::size_t>(lseek(in, 0, SEEK_END)), '\0');
-  check(pread(in, all.data(), all.size(), 0) == static_cast<ssize_t>(all.size()));
-  close(in);
+  const std::string all = ReadWhole(path);
   const int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  check(write(out, all.data(), all.size()) == static_cast<ssize_t>(all.size()));
-  check(fsync(out) == 0);
+  Check(write(out, all.data(), all.size()) == static_cast<ssize_t>(all.size()));
+  Check(fsync(out) == 0);
   close(out);
-  check(rename(temp.c_str(), path.c_str()) == 0);
+  Check(rename(temp.c_str(), path.c_str()) == 0);
   return Now() - start;
 }

@@ -29,3 +29,5 @@ double Now();
 // The reference: the file read whole, then written back as the file layer writes it (to
 // a temporary file, flushed, renamed over it). Returns the seconds it took.
 double PlainReadAndWrite(const std::string& hostPath);
+// The reference of an activity that only reads: the file read whole. Returns the seconds.
+double PlainRead(const std::string& hostPath);

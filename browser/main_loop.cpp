@@ -5,10 +5,12 @@
 #include "browser/data_path.h"
 #include "browser/error_trap.h"
 #include "browser/keyword_panel.h"
+#include "browser/keyword_search.h"
 #include "browser/list_page.h"
 #include "browser/new_entry.h"
 #include "browser/record_view.h"
 #include "browser/sort.h"
+#include "browser/text_search.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/random_file.h"
@@ -118,13 +120,13 @@ void JumpToLetter(MainLoopState& s) {
   s.redraw = Redraw::kFull;
 }
 
-// The keyword system, starting from an empty keyword. A keyword picked (not blank) is
-// to be searched for among the contacts; until that search exists the pick only brings
-// the first page back.
+// The keyword system, starting from an empty keyword; a keyword picked (not blank) is
+// searched for among the contacts.
 void PickKeywordToSearch() {
   std::string keyword;
   int mode = keyword_mode::kSystem;
   KeywordBrowser(keyword, mode);
+  if (keyword.find_first_not_of(' ') != std::string::npos) KeywordSearch(keyword);
 }
 
 }  // namespace
@@ -201,8 +203,11 @@ void MainLoop() {
         NewEntry();
         FirstPage(s);
         break;
-      // F6 starts an activity still to come; Del, F2 and F3 do nothing here. All of
-      // them come back to the first page.
+      case action::kF6:
+        TextSearch(ContactFileName());
+        FirstPage(s);
+        break;
+      // Del, F2 and F3 do nothing here, and come back to the first page.
       default: FirstPage(s); break;
     }
   }

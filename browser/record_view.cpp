@@ -29,8 +29,9 @@ void DeleteQuestion(long recordNumber, const ContactRecord& shown) {
 
 }  // namespace
 
-void ShowRecordCard() {
-  const ContactRecord& r = CurrentContact;
+void ShowRecordCard() { ShowRecordCard(CurrentContact); }
+
+void ShowRecordCard(const ContactRecord& r) {
   const char category = r.category[0];
   const bool isPublic = category == category::kPublicIndividual ||
                         category == category::kPublicOrganization;

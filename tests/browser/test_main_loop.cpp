@@ -127,10 +127,10 @@ TEST_F(MainLoopTest, TabSwitchesBetweenTheTwoBars) {
   EXPECT_NE(ScreenRowText(1).find(altBar), std::string::npos) << ScreenRowText(1);
 }
 
-TEST_F(MainLoopTest, KeysWithoutAnActivityYetReturnToTheFirstPage) {
+TEST_F(MainLoopTest, KeysThatDoNothingHereReturnToTheFirstPage) {
   using namespace keys;
   Store(NumberedContacts(45));
-  const DosKey cases[] = {Del, F(2), F(3), F(6)};
+  const DosKey cases[] = {Del, F(2), F(3)};
   for (DosKey key : cases) {
     SCOPED_TRACE(KeyName(key));
     Screen() = ScreenModel{};
