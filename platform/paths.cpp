@@ -347,6 +347,18 @@ void DeleteFile(const std::string& dosPath) {
   if (unlink(host.c_str()) != 0) ThrowErrno(errno, host);
 }
 
+void RemovePlantedEntry(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) {
+    if (errno == ENOENT) return;
+    ThrowErrno(errno, host);
+  }
+  if (S_ISREG(st.st_mode) && st.st_nlink == 1) return;
+  if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
+  if (unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, host);
+}
+
 void ReplaceFile(const std::string& from, const std::string& to) {
   std::string source = HostPath(from);
   struct stat sourceStat;

@@ -37,6 +37,11 @@ void DeleteFile(const std::string& dosPath);
 // `to` is followed; the new file takes over the old one's permissions). `from` must be
 // a plain file: a link or anything else there is refused with 75.
 void ReplaceFile(const std::string& from, const std::string& to);
+// For a scratch file that is written by appending: removes whatever stands at the name
+// unless it is a plain file with no other name (a leftover of the program's own), so
+// that a link, a FIFO or a second name of another file planted there never gets the
+// text. Nothing there is no error.
+void RemovePlantedEntry(const std::string& dosPath);
 // Renames `from` to `to`; throws 58 when `to` exists already.
 void RenameFile(const std::string& from, const std::string& to);
 // Gives the file `from` a second name `to` (a hard link; a copy where the file system

@@ -218,7 +218,10 @@ void PrintUtility(const std::string& dataFile, const std::string& callerKeyword)
   const bool toScreen = request.destination == ScreenFile();
 
   FileNumber file = 0;
-  Trapped([&] { file = OpenRandom(dataFile, kContactLength); });
+  Trapped([&] {
+    if (toScreen) RemovePlantedEntry(request.destination);
+    file = OpenRandom(dataFile, kContactLength);
+  });
   try {
     if (WriteReport(file, request, callerKeyword, toScreen)) {
       if (toScreen) {

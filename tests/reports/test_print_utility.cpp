@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -422,6 +424,36 @@ TEST_F(PrintTest, TheScreenShowsTheReportInTheViewerAfterAnyLeftOverOne) {
   EXPECT_EQ(ScreenRowText(6), Padded(RecordFirstLineOf(PhoneBook()[0])));
   // No form feed for the screen: the credit line is the report's last.
   EXPECT_EQ(LinesOf(dir_.Read("temp.$$$")).back(), kRule);
+}
+
+// Someone who can write the scratch directory plants temp.$$$ as a link to a file of the
+// user's elsewhere, or as a second name of it: the report to the screen never reaches it.
+TEST_F(PrintTest, AScreenFilePlantedAsALinkIsNotFollowed) {
+  char outsideTemplate[] = "/tmp/rvoutside.XXXXXX";
+  ASSERT_NE(mkdtemp(outsideTemplate), nullptr);
+  const std::string outside = std::string(outsideTemplate) + "/notes.txt";
+  auto readOutside = [&] {
+    std::ifstream in(outside, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  Store(PhoneBook());
+  for (bool hardLink : {false, true}) {
+    std::ofstream(outside) << "precious";
+    if (hardLink) {
+      std::filesystem::create_hard_link(outside, dir_.File("other"));
+      std::filesystem::create_hard_link(dir_.File("other"), dir_.File("temp.$$$"));
+    } else {
+      std::filesystem::create_symlink(outside, dir_.File("temp.$$$"));
+    }
+    Choose(kIndividuals, 'b', 'p');
+    Pick(kScreen);
+    keys_.Add(keys::Esc);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(readOutside(), "precious") << (hardLink ? "hard link" : "symbolic link");
+    EXPECT_FALSE(dir_.Exists("temp.$$$"));
+    std::filesystem::remove(dir_.File("other"));
+  }
+  std::filesystem::remove_all(outsideTemplate);
 }
 
 TEST_F(PrintTest, LeavingTheViewerDeletesTheScreenFile) {
