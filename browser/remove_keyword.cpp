@@ -1,5 +1,4 @@
 #include <string>
-#include <vector>
 
 #include "browser/data_path.h"
 #include "browser/error_trap.h"
@@ -25,17 +24,18 @@ bool RemoveFromKeywordFile(long k, KeywordRecord& removed) {
     const std::string keywordFile = KeywordFileName();
     const std::string workFile = DataPath + "tempkeys.$$$";
     const FileNumber keywords = OpenRandom(keywordFile, kKeywordLength);
-    std::vector<KeywordRecord> rest(static_cast<std::size_t>(RecordCount(keywords)));
-    present = k >= 1 && k <= static_cast<long>(rest.size());
+    const long count = RecordCount(keywords);
+    present = k >= 1 && k <= count;
     if (!present) {
       CloseAllFiles();
       return;
     }
-    ReadRecords(keywords, 1, static_cast<long>(rest.size()), rest.data());
-    removed = rest[static_cast<std::size_t>(k - 1)];
-    rest.erase(rest.begin() + (k - 1));
+    GetRecord(keywords, k, removed);
     const FileNumber work = CreateRandom(workFile, kKeywordLength);
-    ReplaceAllRecords(work, rest.data(), static_cast<long>(rest.size()));
+    // A damaged file's partial record at the end stays behind the others.
+    CopyRecords(keywords, 1, k - 1, work);
+    CopyRecords(keywords, k + 1, count, work);
+    CopyTail(keywords, work);
     CloseAllFiles();
     ReplaceFile(workFile, keywordFile);
   });

@@ -474,6 +474,15 @@ TEST_F(KeywordChangeTest, AConflictAtTheRenameMakesTheCopyAgain) {
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
+// A damaged file's partial record at the end is kept behind the others, as every other
+// rewrite of a data file keeps it.
+TEST_F(KeywordChangeTest, RemovingKeepsAPartialTail) {
+  dir_.Write("KEYWORD.DAT", Kw("Apple") + Kw("Smith") + Kw("Zed") + "tail");
+  keys_.Add({keys::Del, keys::Down, keys::Enter, keys::Char('n')});
+  ASSERT_TRUE(Browse());
+  EXPECT_EQ(dir_.Read("KEYWORD.DAT"), Kw("Apple") + Kw("Zed") + "tail");
+}
+
 // A damaged KEYWORD.DAT (a NUL record, bytes above 127, a partial tail) is shown and
 // browsed without being changed.
 TEST_F(KeywordBrowserTest, BrowsingNeverChangesADamagedFile) {
