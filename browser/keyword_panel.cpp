@@ -37,7 +37,10 @@ bool JumpToLetter(KeywordPage& page) {
   const ColourSchemeItems& c = ColourScheme;
   DrawBox(12, 62, 14, 78, 0, 2, c.infoFg, c.infoBg, 1);
   PrintAt(13, 63, "Jump to -> (?)");
-  std::string letter(1, static_cast<char>(WaitKey().code));
+  // An extended key is its two codes, which no initial equals.
+  const DosKey key = WaitKey();
+  std::string letter(1, static_cast<char>(key.code));
+  if (key.Extended()) letter += static_cast<char>(key.scan);
   long found = 0;
   Trapped([&] { found = FindKeywordByLetter(KeywordFileName(), letter); });
   if (found != 0) {

@@ -186,6 +186,20 @@ TEST_F(KeywordBrowserTest, JumpToALetter) {
   }
 }
 
+// An extended key (F1, an Alt combination) is no initial: it finds nothing, not even a
+// damaged record that starts with a zero byte.
+TEST_F(KeywordBrowserTest, AnExtendedKeyAtTheJumpFindsNothing) {
+  dir_.Write("KEYWORD.DAT", Kw("Apple") + Kw("Banana") + std::string(14, '\0'));
+  for (DosKey key : {keys::F(1), keys::Scan(45) /* Alt+X */}) {
+    SCOPED_TRACE(KeyName(key));
+    Screen() = ScreenModel{};
+    keys_.Add({keys::Space, key});
+    ASSERT_TRUE(Browse());
+    EXPECT_EQ(ScreenBytes(4, 65, 78), Kw("Apple"));
+    EXPECT_EQ(Screen().beeps, 1);
+  }
+}
+
 TEST_F(KeywordBrowserTest, EnterPicksTheKeywordOfTheRow) {
   StoreKeywords(NumberedKeywords(40));
   struct Case {
