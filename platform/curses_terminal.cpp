@@ -27,6 +27,9 @@ namespace {
 
 // How often a blocked key wait looks for a noted signal.
 constexpr int kSignalCheckMs = 50;
+// How long the rest of a UTF-8 character may take to come: a terminal sends a character
+// whole, but a slow link can deliver it in two pieces.
+constexpr int kCharacterRestMs = 200;
 constexpr int kDefaultEscDelayMs = 25;
 
 // PC colour order is black, blue, green, cyan, red, magenta, brown, light grey; ANSI
@@ -418,9 +421,10 @@ std::optional<DosKey> CursesTerminal::NextKey(int timeoutMs) {
     }
     // Byte by byte, so that the decoder sees every byte: ncurses' own reading of
     // characters takes a byte that is not UTF-8 for a failed read. The rest of a key
-    // comes with its start (ncurses has already waited the Esc delay after an Esc).
+    // comes with its start (ncurses has already waited the Esc delay after an Esc); the
+    // rest of a character is given a moment.
     const bool pending = decoder_.Pending();
-    wtimeout(stdscr, pending ? 0 : step);
+    wtimeout(stdscr, decoder_.InCharacter() ? kCharacterRestMs : pending ? 0 : step);
     const auto stepStart = std::chrono::steady_clock::now();
     const int input = wgetch(stdscr);
     std::optional<DosKey> key;

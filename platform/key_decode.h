@@ -46,6 +46,8 @@ class InputDecoder {
   std::optional<DosKey> Feed(int input);
   // A key has begun: what comes next belongs to it, or kInputPause ends it.
   bool Pending() const { return escape_ || utf8Needed_ > 0; }
+  // A UTF-8 character has begun and its other bytes are still to come.
+  bool InCharacter() const { return utf8Needed_ > 0; }
 
  private:
   std::optional<DosKey> Finish(std::optional<DosKey> key);

@@ -75,6 +75,13 @@ e2e_tmux paste-buffer
 count=$((count + 6))
 e2e_wait_for "Key $count: 'k' (107,0)" 5
 e2e_expect_at $((12 + (count - 3) % 10)) 1 "Key $((count - 2)): Space (32,0)"  # where é was
+# A character that arrives in two pieces a moment apart (a paste over a slow link) is
+# still one key.
+e2e_tmux send-keys -H c3
+sleep 0.05
+e2e_tmux send-keys -H a9
+count=$((count + 1))
+e2e_wait_for "Key $count: char 130 (130,0)" 5
 
 # sequences_sent FILE PATTERN: the escape sequences matching PATTERN in FILE, in order,
 # without their Esc, separated by spaces.
