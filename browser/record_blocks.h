@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/random_file.h"
+#include "platform/terminal_session.h"
 #include "records/contact_record.h"
 
 // Calls visit(record, n) for records 1 to RecordCount in order until it returns true;
@@ -16,6 +17,7 @@ long VisitRecords(FileNumber file, Visit visit) {
   const long count = RecordCount(file);
   std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(kBlock, count)));
   for (long first = 1; first <= count; first += kBlock) {
+    ExitOnPendingSignal();  // a pass over a very large file can be stopped
     const long size = std::min(kBlock, count - first + 1);
     ReadRecords(file, first, size, block.data());
     for (long i = 0; i < size; ++i)

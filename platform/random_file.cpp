@@ -417,6 +417,21 @@ void ReplaceAllRecords(FileNumber file, const void* buffer, long count) {
   f.changed = true;
 }
 
+void InsertRecord(FileNumber file, long n, const void* buffer) {
+  Channel& c = ChannelOf(file);
+  OpenFile& f = *c.file;
+  CheckRecordNumber(n);
+  if (n > RecordCount(file) + 1) throw DosError(kBadRecordNumber, "record number " + std::to_string(n));
+  CheckWritable(f);
+  Load(f);
+  const std::size_t offset = static_cast<std::size_t>(n - 1) * c.recordLength;
+  const std::size_t after = f.image.size - offset;
+  ResizeImage(f.image, f.image.size + c.recordLength, false);
+  std::memmove(f.image.data + offset + c.recordLength, f.image.data + offset, after);
+  std::memcpy(f.image.data + offset, buffer, c.recordLength);
+  f.changed = true;
+}
+
 void ReorderRecords(FileNumber file, const std::vector<long>& order) {
   Channel& c = ChannelOf(file);
   OpenFile& f = *c.file;

@@ -66,6 +66,21 @@ TEST_F(InsertTest, PlacesTheNewRecordBeforeTheFirstNotSmallerKey) {
   }
 }
 
+// A damaged file's partial record stays at the end, wherever the new contact goes.
+TEST_F(InsertTest, ADamagedFilesPartialTailStaysAtTheEnd) {
+  const std::string tail = "half a rec";
+  const std::vector<ContactRecord> contacts = {Individual("ADAMS", "A"), Individual("YOUNG", "B")};
+  for (const char* name : {"AARON", "SMITH", "ZED"}) {
+    dir_.Write("CONTACT.DAT", ContactBytes(contacts) + tail);
+    CurrentContact = Individual(name, "New");
+    RUN_SCRIPT(InsertInOrder());
+    std::vector<ContactRecord> expected = contacts;
+    const std::size_t at = name[0] == 'A' ? 0 : name[0] == 'S' ? 1 : 2;
+    expected.insert(expected.begin() + static_cast<long>(at), Individual(name, "New"));
+    EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(expected) + tail) << name;
+  }
+}
+
 // Files larger than the blocks the place is searched in.
 TEST_F(InsertTest, PlacesInALargeFile) {
   const std::vector<ContactRecord> contacts = NumberedContacts(9000);
