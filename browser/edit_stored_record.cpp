@@ -47,12 +47,18 @@ void EditStoredRecord(long n) {
   CurrentContact.stamp.Set(NewStamp());
   // The form may have been open for minutes: the contact goes where its old bytes are
   // now, and nowhere if another copy of the program removed or changed it meanwhile.
+  // Keywords replaced or removed meanwhile are no such change: they are kept.
   bool stored = false;
   Trapped([&] {
     const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
-    const long place = FindRecordAsRead(file, n, asRead);
+    const long place = FindEditedRecord(file, n, asRead);
     stored = place != 0;
-    if (stored) PutRecord(file, place, CurrentContact);
+    if (stored) {
+      ContactRecord now;
+      GetRecord(file, place, now);
+      KeepKeywordChanges(asRead, now, CurrentContact);
+      PutRecord(file, place, CurrentContact);
+    }
     CloseAllFiles();
   });
   if (!stored) {

@@ -9,3 +9,12 @@
 // The number of the record that holds exactly `asRead`: `n` when it still does, else the
 // first one that does (equal records are interchangeable), 0 when none does.
 long FindRecordAsRead(FileNumber file, long n, const ContactRecord& asRead);
+
+// As FindRecordAsRead, for a contact that stayed open in the edit form: its keyword
+// slots may differ, since the keyword system (opened from the form itself, or in another
+// copy) replaces and removes keywords in every contact without a new stamp.
+long FindEditedRecord(FileNumber file, long n, const ContactRecord& asRead);
+// The slots of `edited` that the form left as they were in `asRead` take what `now`
+// (the record as the file holds it) has there, so that a keyword replaced or removed
+// meanwhile stays so.
+void KeepKeywordChanges(const ContactRecord& asRead, const ContactRecord& now, ContactRecord& edited);

@@ -471,6 +471,34 @@ TEST_F(EditStoredTest, AContactRemovedMeanwhileIsNotStored) {
   SetKeySource(&keys_);
 }
 
+// The keyword system opened from the form replaces and removes keywords in every contact,
+// the one being edited included: the edit is still stored, keeping those changes in the
+// slots the user left alone.
+TEST_F(EditStoredTest, KeywordsReplacedMeanwhileStayReplacedAndTheEditIsStored) {
+  OtherCopyKeyboard keyboard;
+  SetKeySource(&keyboard);
+  for (DosKey k : PointTo(5)) keyboard.Add(k);
+  keyboard.Type("Anne");
+  // Slot 3 blanked in the slot dialog, then F2.
+  keyboard.Add({keys::Esc, keys::F(8), keys::Down, keys::Down, keys::Enter, keys::Char('D'), keys::F(2)});
+  ContactRecord replaced = contacts_[1];
+  replaced.keyword1.Set("CLIENT");
+  replaced.keyword2.Clear();
+  replaced.keyword3.Set("VENDOR");
+  keyboard.beforeLastKey = [&] { Store({contacts_[0], replaced, contacts_[2]}); };
+  RUN_SCRIPT(EditStoredRecord(2));
+  SetKeySource(&keys_);
+
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 3u);
+  ContactRecord expected = replaced;
+  expected.firstName.Set("Anne");
+  expected.keyword3.Clear();
+  expected.stamp = stored[1].stamp;
+  EXPECT_EQ(ContactBytes(stored), ContactBytes({contacts_[0], expected, contacts_[2]}));
+  EXPECT_NE(stored[1].stamp.Text(), contacts_[1].stamp.Text());
+}
+
 TEST_F(EditStoredTest, DeleteRemovesTheShownContactWhereverItIsNow) {
   const ContactRecord inserted = Tagged(Individual("Baker", "Bo"), 9);
   Store({inserted, contacts_[0], contacts_[1], contacts_[2]});
