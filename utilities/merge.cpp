@@ -113,6 +113,15 @@ void PutInPlace(const std::string& dataFile, const std::string& oldName,
   }
 }
 
+// The merged records in `workFile`, and behind them the partial record a damaged data
+// file ends in: kept there, never read as a record, as every rewrite of a data file does.
+template <class Record>
+void WriteMerged(const std::string& workFile, const std::vector<Record>& records,
+                 const std::string& dataFile) {
+  WriteScratchFile(workFile, records);
+  CopyTail(OpenRandom(dataFile, sizeof(Record)), OpenRandom(workFile, sizeof(Record)));
+}
+
 void MergeContacts(const MergeChoice& choice) {
   const std::string contactFile = ContactFileName(), workFile = DataPath + "temp.$$$";
   const std::vector<ContactRecord> current = ReadWholeFile<ContactRecord>(contactFile);
@@ -127,7 +136,7 @@ void MergeContacts(const MergeChoice& choice) {
       current, source, choice.replaceIfNewer, [last](long n, const ContactRecord& record) {
         if (n % kProgressEvery == 1 || n == last) ShowProgress(record);
       });
-  WriteScratchFile(workFile, merge.records);
+  WriteMerged(workFile, merge.records, contactFile);
   CloseAllFiles();
   ShowCounts(merge.added, merge.replaced);
   PutInPlace(contactFile, DataPath + "contacts.old", workFile);
@@ -139,7 +148,7 @@ void MergeKeywords(const MergeChoice& choice) {
   // A missing source keyword file is made, empty, as opening it always did.
   const std::vector<KeywordRecord> source =
       ReadWholeFile<KeywordRecord>(choice.drive + "\\keyword" + choice.extension);
-  WriteScratchFile(workFile, MergeKeywordRecords(current, source));
+  WriteMerged(workFile, MergeKeywordRecords(current, source), keywordFile);
   CloseAllFiles();
   PutInPlace(keywordFile, DataPath + "keywords.old", workFile);
 }

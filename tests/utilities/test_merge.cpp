@@ -123,6 +123,17 @@ TEST_F(MergeTest, EmptySourcesAddNothingAndStillReSort) {
   EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes({adams_, carter_}));
 }
 
+TEST_F(MergeTest, ADamagedDataFilesPartialRecordStaysAtTheEnd) {
+  const std::string contactTail = "half a contact\x1a", keywordTail = "Hal";
+  dir_.Write("CONTACT.DAT", ContactBytes({carter_, adams_}) + contactTail);
+  dir_.Write("KEYWORD.DAT", KeywordBytes({"Tennis", "Golf"}) + keywordTail);
+  dir_.Write(Floppy("CONTACT.BAK"), ContactBytes({baker_}) + "source tail");
+  dir_.Write(Floppy("KEYWORD.BAK"), KeywordBytes({"Chess"}) + "src");
+  MergeBackupShowingCounts();
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes({adams_, baker_, carter_}) + contactTail);
+  EXPECT_EQ(dir_.Read("KEYWORD.DAT"), KeywordBytes({"Chess", "Golf", "Tennis"}) + keywordTail);
+}
+
 struct Failure {
   const char* what;
   char drive, kind;
