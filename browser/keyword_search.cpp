@@ -171,9 +171,10 @@ Frame Jump(SearchState& s) {
   const ColourSchemeItems& c = ColourScheme;
   DrawBox(12, 25, 14, 55, 0, 2, c.infoFg, c.infoBg, 1);
   PrintAt(13, 27, "Jump to letter -> (?)");
-  const char key = static_cast<char>(WaitKey().code);
-  long found = 0;
-  Trapped([&] { found = FindByInitial(ResultFileName(), key); });
+  const DosKey pressed = WaitKey();
+  const char key = static_cast<char>(pressed.code);
+  long found = 0;  // an extended key (F1, an Alt combination) is no initial
+  if (!pressed.Extended()) Trapped([&] { found = FindByInitial(ResultFileName(), key); });
   if (found != 0) {
     s.first = found;
     s.last = found + 19;

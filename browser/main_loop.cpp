@@ -104,9 +104,10 @@ bool ReallyQuit() {
 void JumpToLetter(MainLoopState& s) {
   DrawBox(12, 25, 14, 55, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 1);
   PrintAt(13, 27, "Jump to letter -> (?)");
-  const char key = static_cast<char>(WaitKey().code);
-  long found = 0;
-  Trapped([&] { found = FindByInitial(ContactFileName(), key); });
+  const DosKey pressed = WaitKey();
+  const char key = static_cast<char>(pressed.code);
+  long found = 0;  // an extended key (F1, an Alt combination) is no initial
+  if (!pressed.Extended()) Trapped([&] { found = FindByInitial(ContactFileName(), key); });
   if (found != 0) {
     s.firstShown = found;
     s.lastShown = found + 19;

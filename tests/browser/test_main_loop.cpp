@@ -228,6 +228,22 @@ TEST_F(JumpTest, NotFoundWarnsPausesAndRedrawsTheSamePage) {
   EXPECT_NE(rows[12].find("║  No records start with q !  ║"), std::string::npos) << clock.screen;
 }
 
+// An extended key (F1, an Alt combination) is no initial: it finds nothing, not even a
+// damaged record whose filing name starts with a zero byte.
+TEST_F(JumpTest, AnExtendedKeyFindsNothing) {
+  std::string bytes = ContactBytes({Individual("Zane", "Zed")});
+  bytes.replace(1, 20, std::string(20, '\0'));  // a damaged first record: the last name
+  dir_.Write("CONTACT.DAT", ContactBytes(NumberedContacts(30)) + bytes);
+  for (DosKey key : {keys::F(1), keys::Scan(45) /* Alt+X */}) {
+    SCOPED_TRACE(KeyName(key));
+    Screen() = ScreenModel{};
+    keys_.Add({keys::Space, key});
+    ASSERT_TRUE(RunUntilKeysRunOut());
+    EXPECT_EQ(ShownNumbers(), Range(1, 20));
+    EXPECT_EQ(Screen().beeps, 1);
+  }
+}
+
 TEST_F(JumpTest, AKeyDuringTheNotFoundPauseEndsItAndIsTheNextCommand) {
   keys_.Add({keys::Space, keys::Char('q')});
   keys_.Add(keys::PgDn, 5);  // arrives while the pause looks at the keyboard
