@@ -208,12 +208,16 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target) {
     to += BaseName(source);
   else if (IsDirectory(to))
     to += "\\" + BaseName(source);
+  std::string hostTarget;
+  bool created = false;
   try {
+    hostTarget = HostPath(to);
     struct stat targetStat;
-    if (stat(HostPath(to).c_str(), &targetStat) == 0 && targetStat.st_dev == sourceStat.st_dev &&
-        targetStat.st_ino == sourceStat.st_ino)
+    const bool existed = stat(hostTarget.c_str(), &targetStat) == 0;
+    if (existed && targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino)
       return Failed("File cannot be copied onto itself");
     const FileNumber file = OpenRandom(to, 1);
+    created = !existed;
     try {
       ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
     } catch (...) {
@@ -225,6 +229,9 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target) {
     }
     CloseFile(file);
   } catch (const DosError& e) {
+    // A copy not finished leaves no file of its own (a file that was there keeps what it
+    // held: the write is put in place whole or not at all).
+    if (created) unlink(hostTarget.c_str());
     return Failed(WriteFailure(e.number(), to));
   }
   return {true, "        1 file(s) copied"};

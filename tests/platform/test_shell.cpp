@@ -1,5 +1,9 @@
 #include "platform/shell.h"
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "platform/console.h"
 #include "platform/programs.h"
 #include "tests/platform/program_fixture.h"
@@ -87,6 +91,30 @@ TEST_F(ShellTest, CopyReplacesTheTargetKeepingItsPermissions) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
   EXPECT_EQ(Names(), (std::vector<std::string>{"a.dat", "b.dat", "bin"}));
+}
+
+// A copy that runs out of room is not done: no new file is left under the target's
+// name (an empty CONTACT.BAK would pass for a backup), and a file that was there keeps
+// what it held.
+TEST_F(ShellTest, ACopyOutOfRoomLeavesNoNewFile) {
+  Write("big.dat", std::string(200000, 'b'));
+  Write("old.bak", "old");
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;  // writes beyond it fail as on a full disk
+  const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const CopyResult fresh = CopyOneFile("big.dat", "new.bak"), over = CopyOneFile("big.dat", "old.bak");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, signalBefore);
+
+  EXPECT_FALSE(fresh.copied);
+  EXPECT_EQ(fresh.message, "Insufficient disk space");
+  EXPECT_FALSE(over.copied);
+  EXPECT_EQ(Read("old.bak"), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"big.dat", "bin", "old.bak"}));
+  EXPECT_EQ(OpenFileCount(), 0);
 }
 
 TEST_F(ShellTest, ProgramsAreFoundWithoutRegardToCaseAndGetHostPaths) {
