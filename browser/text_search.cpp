@@ -83,10 +83,14 @@ void BlankSearchLine() {
   DrawBox(23, 1, 23, 80, 0, 0, ColourScheme.infoFg, ColourScheme.infoBg, 0);
 }
 
+void ClearToMainScreen() {
+  SetColour(ColourScheme.mainScreenFg, ColourScheme.mainScreenBg);
+  ClearScreen();
+}
+
 void Ask() {
   const ColourSchemeItems& c = ColourScheme;
-  SetColour(c.mainScreenFg, c.mainScreenBg);
-  ClearScreen();
+  ClearToMainScreen();
   DrawBox(7, 15, 13, 63, 0, 2, c.infoFg, c.infoBg, 1);
   PrintAt(8, 17, "This utility will search all the information");
   PrintAt(9, 17, "in all your records to find the group of");
@@ -116,6 +120,9 @@ MatchAnswer ShowMatch(const std::string& fileName, const ContactRecord& match, l
     if (IsDataFile(fileName)) {
       CloseAllFiles();
       EditStoredRecord(i);
+      // A match does not cover every row of the form: the new pass starts from a clear
+      // screen, as the first one did.
+      ClearToMainScreen();
       return MatchAnswer::kEdited;
     }
     DrawBox(16, 15, 18, 63, 0, 2, c.infoFg, c.infoBg, 1);

@@ -192,6 +192,7 @@ TEST_F(TextSearchTest, F3EditsAMatchAndSearchesAgainFromTheFirstRecord) {
   AtMatch(keys::Esc);  // at the same match, found again in the new pass
   Search();
   EXPECT_EQ(Screen().beeps, 2);
+  EXPECT_EQ(RowBytes(22), std::string(80, ' ')) << "the form's keywords left below the card";
   const std::vector<ContactRecord> stored = Stored();
   ASSERT_EQ(stored.size(), 3u);
   EXPECT_EQ(stored[1].firstName.Trimmed(), "Anne");
