@@ -141,7 +141,9 @@ bool EditFound() {
 }
 
 // The full record of entry e, paged through the result file. True when an edit was
-// stored and the list is to be made again.
+// stored and the list is to be made again. Another copy of the program started in the
+// same directory shares the result file and deletes it when it leaves its own list;
+// with no entry left there is nothing to show.
 bool ResultRecordView(SearchState& s, long e) {
   const ColourSchemeItems& c = ColourScheme;
   for (;;) {
@@ -150,9 +152,10 @@ bool ResultRecordView(SearchState& s, long e) {
       const FileNumber file = OpenRandom(ResultFileName(), kContactLength);
       s.count = RecordCount(file);
       if (e > s.count) e = s.first;
-      GetRecord(file, e, CurrentContact);
+      if (s.count > 0) GetRecord(file, e, CurrentContact);
       CloseAllFiles();
     });
+    if (s.count == 0) return false;
     DrawBox(2, 1, 23, 80, 0, 1, c.mainScreenFg, c.mainScreenBg, 0);
     ShowRecordCard();
 

@@ -305,6 +305,28 @@ TEST_F(KeywordSearchTest, AContactGoneMeanwhileIsNotStored) {
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
+// Another copy started in the same directory shares the scratch file, and its search
+// deletes it on leaving: the record view has nothing to show and goes back to the list.
+TEST_F(KeywordSearchTest, AResultFileEmptiedMeanwhileEndsTheRecordView) {
+  Store(Carrying(2));
+  // The other copy goes first during the pause of a jump that found nothing.
+  struct OtherCopyLeaves : FakeClock {
+    std::string file;
+    void Sleep(double s) override {
+      std::filesystem::remove(file);
+      FakeClock::Sleep(s);
+    }
+  } clock;
+  clock.file = dir_.File("tempcont.$$$");
+  SetClock(&clock);
+  keys_.Add({keys::Space, keys::Char('q')});
+  keys_.Add(keys::Enter, 1000);  // after the pause
+  keys_.Add({keys::PgUp, keys::PgUp, keys::Esc});
+  EXPECT_FALSE(SearchUntilKeysRunOut()) << ScreenText();
+  EXPECT_EQ(Screen().beeps, 3);  // the jump, then PgUp twice on the list's first page
+  EXPECT_FALSE(dir_.Exists("tempcont.$$$"));
+}
+
 TEST_F(KeywordSearchTest, F6SearchesTheResultsAndPrintingMakesTheListAgain) {
   const std::vector<ContactRecord> contacts = Carrying(3);
   Store(contacts);
