@@ -112,8 +112,10 @@ void NotChanged() {
 
 // The edit of the contact shown from the list, stored as it is (no new stamp, no
 // re-sort) over the record of CONTACT.DAT that still holds exactly the bytes the list
-// was made from; equal names are not enough to tell two contacts apart. True when it
-// was stored and the list is to be made again.
+// was made from; equal names are not enough to tell two contacts apart. Failing that,
+// over the one that differs from them only where keywords were replaced or removed
+// meanwhile (the form's keyword dialog opens the keyword system), those changes kept.
+// True when it was stored and the list is to be made again.
 bool EditFound() {
   const ContactRecord asRead = CurrentContact;
   RecordEditForm();
@@ -124,9 +126,14 @@ bool EditFound() {
   bool stored = false;
   Trapped([&] {
     const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
-    const long place = FindRecordAsRead(file, 0, asRead);
+    const long place = FindEditedRecord(file, FindRecordAsRead(file, 0, asRead), asRead);
     stored = place != 0;
-    if (stored) PutRecord(file, place, CurrentContact);
+    if (stored) {
+      ContactRecord now;
+      GetRecord(file, place, now);
+      KeepKeywordChanges(asRead, now, CurrentContact);
+      PutRecord(file, place, CurrentContact);
+    }
     CloseAllFiles();
   });
   if (!stored) {

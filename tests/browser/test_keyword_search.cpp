@@ -82,6 +82,21 @@ class KeywordSearchTest : public MainScreenTest {
     return false;
   }
   std::vector<ContactRecord> Results() const { return Stored("tempcont.$$$"); }
+  // Edits the first name of the first result while another copy of the program leaves
+  // `meanwhile` in CONTACT.DAT before the form is saved.
+  void EditFirstResultWhile(const std::vector<ContactRecord>& meanwhile) {
+    OtherCopyKeyboard keyboard;
+    SetKeySource(&keyboard);
+    keyboard.Add({keys::Enter, keys::F(3), keys::Down, keys::Down, keys::Enter});
+    keyboard.Type("Anne");
+    keyboard.Add({keys::Esc, keys::F(2)});
+    keyboard.beforeLastKey = [&] { Store(meanwhile); };
+    try {
+      KeywordSearch(kCustomer);
+    } catch (const ScriptExhausted&) {
+    }
+    SetKeySource(&keys_);
+  }
 };
 
 TEST_F(KeywordSearchTest, TheListOfTheContactsCarryingTheKeyword) {
@@ -286,23 +301,30 @@ TEST_F(KeywordSearchTest, EqualNamesDoNotMakeTheEditLandOnTheOtherContact) {
 TEST_F(KeywordSearchTest, AContactGoneMeanwhileIsNotStored) {
   const std::vector<ContactRecord> contacts = Carrying(2);
   Store(contacts);
-  OtherCopyKeyboard keyboard;
-  SetKeySource(&keyboard);
-  keyboard.Add({keys::Enter, keys::F(3), keys::Down, keys::Down, keys::Enter});
-  keyboard.Type("Anne");
-  keyboard.Add({keys::Esc, keys::F(2)});
   const std::vector<ContactRecord> after = {contacts[0], contacts[2], contacts[3]};
-  keyboard.beforeLastKey = [&] { Store(after); };
   ScreensAtSleep clock;
   SetClock(&clock);
-  try {
-    KeywordSearch(kCustomer);
-  } catch (const ScriptExhausted&) {
-  }
-  SetKeySource(&keys_);
+  EditFirstResultWhile(after);
   EXPECT_EQ(ContactBytes(Stored()), ContactBytes(after));
   EXPECT_TRUE(clock.Showed("Record Has Not Been Changed...")) << clock.All();
   EXPECT_EQ(OpenFileCount(), 0);
+}
+
+// The keyword system (from the form's own keyword dialog, or in another copy) replaces
+// and removes keywords in every contact, the one being edited included: the edit is still
+// stored, with those changes kept in the slots the user left alone.
+TEST_F(KeywordSearchTest, KeywordsReplacedMeanwhileDoNotDropTheEdit) {
+  const std::vector<ContactRecord> contacts = Carrying(2);
+  Store(contacts);
+  ContactRecord replaced = contacts[1];
+  replaced.keyword3.Set("VENDOR");
+  EditFirstResultWhile({contacts[0], replaced, contacts[2], contacts[3]});
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_NE(stored[1].firstName.Text(), contacts[1].firstName.Text());
+  ContactRecord expected = replaced;
+  expected.firstName = stored[1].firstName;
+  EXPECT_EQ(ContactBytes(stored), ContactBytes({contacts[0], expected, contacts[2], contacts[3]}));
 }
 
 // Another copy started in the same directory shares the scratch file, and its search
