@@ -93,8 +93,16 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf8ToCp437(std::string_view utf8) {
+std::string Utf8ToCp437(std::string_view utf8) { return Utf8ToCp437(utf8, nullptr); }
+
+std::string Utf8ToCp437(std::string_view utf8, long* replaced) {
   std::string out;
+  out.reserve(utf8.size());
+  auto missing = [&] {
+    if (!replaced) return;
+    out += '?';
+    ++*replaced;
+  };
   std::size_t i = 0;
   while (i < utf8.size()) {
     unsigned char b = static_cast<unsigned char>(utf8[i]);
@@ -104,15 +112,16 @@ std::string Utf8ToCp437(std::string_view utf8) {
     else if ((b & 0xE0) == 0xC0) { ch = b & 0x1F; extra = 1; }
     else if ((b & 0xF0) == 0xE0) { ch = b & 0x0F; extra = 2; }
     else if ((b & 0xF8) == 0xF0) { ch = b & 0x07; extra = 3; }
-    else { ++i; continue; }  // a stray continuation byte
+    else { ++i; missing(); continue; }  // a stray continuation byte
     bool ok = true;
     for (int k = 1; k <= extra; ++k) {
       if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) { ok = false; break; }
       ch = (ch << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
     }
-    if (!ok) { ++i; continue; }
+    if (!ok) { ++i; missing(); continue; }
     i += extra + 1;
     if (auto byte = UnicodeToCp437(ch)) out += static_cast<char>(*byte);
+    else missing();
   }
   return out;
 }

@@ -17,6 +17,9 @@ void AppendUtf8(std::string& out, char32_t ch);
 std::string Cp437ToUtf8(std::string_view bytes);
 // UTF-8 as CP437 bytes; characters CP437 lacks are dropped.
 std::string Utf8ToCp437(std::string_view utf8);
+// The same, except that a character CP437 lacks, or a byte that is not UTF-8, becomes
+// "?" and is counted in `replaced`.
+std::string Utf8ToCp437(std::string_view utf8, long* replaced);
 
 // How a byte shows on a terminal whose character set is not UTF-8: frames and shades as
 // the terminal's line-drawing set (`lineDrawing` is the VT100 letter: 'q' the horizontal

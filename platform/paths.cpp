@@ -267,8 +267,10 @@ std::string HostPath(const std::string& dosPath) {
 std::string CurrentDosDirectory() { return DosPathOf(HostCurrentDirectory()); }
 
 std::string DosPathOf(const std::string& hostPath) {
-  DriveHit drive = DriveHolding(hostPath);
-  std::string inside = drive.root == "/" ? hostPath : hostPath.substr(drive.root.size());
+  std::string absolute = hostPath;
+  if (absolute.empty() || absolute[0] != '/') absolute = HostCurrentDirectory() + "/" + absolute;
+  DriveHit drive = DriveHolding(absolute);
+  std::string inside = drive.root == "/" ? absolute : absolute.substr(drive.root.size());
   std::string dos = std::string(1, drive.letter) + ":";
   for (const std::string& part : SplitHost(inside)) {
     dos += '\\';

@@ -21,7 +21,8 @@ std::string HostPath(const std::string& dosPath);
 // The current directory in DOS form on the drive whose root holds it, keeping the host's
 // letter case: /home/ann/contacts is C:\home\ann\contacts, and "/" is C:\.
 std::string CurrentDosDirectory();
-// An absolute host path in DOS form, in the same way.
+// A host path in DOS form, in the same way; a relative one is taken from the current
+// directory (as the file names a Linux command line gives are).
 std::string DosPathOf(const std::string& hostPath);
 
 // Whether a file (not a directory) of that DOS name exists; a missing directory gives

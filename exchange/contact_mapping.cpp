@@ -1,0 +1,542 @@
+#include "exchange/contact_mapping.h"
+
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#include "exchange/vcard_writer.h"
+#include "platform/cp437.h"
+#include "records/number_format.h"
+#include "records/stamp.h"
+
+#define FIELD(member) offsetof(ContactRecord, member), sizeof(ContactRecord::member)
+const std::array<ContactFieldMapping, 21> kContactFields = {{
+    {"Category", FIELD(category), "KIND", 0},  // with CLASS
+    {"Last Name", FIELD(lastName), "N", 0},
+    {"First Name", FIELD(firstName), "N", 1},
+    {"Organization", FIELD(organization), "ORG", 0},
+    {"Phone", FIELD(phone), "TEL", 0},
+    {"Extension", FIELD(extension), "TEL", 1},  // ;ext= of the tel: URI
+    {"Fax", FIELD(fax), "TEL", 2},              // TYPE=fax
+    {"E-Mail", FIELD(email), "EMAIL", 0},
+    {"URL", FIELD(url), "URL", 0},
+    {"Address Line 1", FIELD(address1), "ADR", 2},  // the street
+    {"Address Line 2", FIELD(address2), "ADR", 1},  // the extended address
+    {"City", FIELD(city), "ADR", 3},
+    {"State", FIELD(state), "ADR", 4},
+    {"Zip Code", FIELD(zip), "ADR", 5},
+    {"Country", FIELD(country), "ADR", 6},
+    {"Keyword 1", FIELD(keyword1), "CATEGORIES", 0},
+    {"Keyword 2", FIELD(keyword2), "CATEGORIES", 1},
+    {"Keyword 3", FIELD(keyword3), "CATEGORIES", 2},
+    {"Notes Line 1", FIELD(notes1), "NOTE", 0},
+    {"Notes Line 2", FIELD(notes2), "NOTE", 1},
+    {"Stamp", FIELD(stamp), "REV", 0},
+}};
+#undef FIELD
+
+namespace {
+
+constexpr int kAddressComponents = 7;
+constexpr int kNameComponents = 5;
+constexpr const char* kStampProperty = "X-ROLVANE-STAMP";
+constexpr const char* kExtensionParameter = "X-EXT";
+
+const char* Bytes(const ContactRecord& record, const ContactFieldMapping& field) {
+  return reinterpret_cast<const char*>(&record) + field.offset;
+}
+
+std::string FieldUtf8(const ContactRecord& record, const char* property, int component) {
+  return FieldUtf8(record, FieldOf(property, component));
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (UpperCaseChar(static_cast<unsigned char>(a[i])) != UpperCaseChar(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+std::string Stripped(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+std::string TrimmedRight(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(' ');
+  return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+}
+
+std::string Joined(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + " " + b;
+}
+
+// A phone number that a tel: URI carries as it stands (digits and visual separators).
+bool FitsTelUri(std::string_view text, bool allowSeparators) {
+  for (char c : text) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool separator = c == '+' || c == '-' || c == '.' || c == '(' || c == ')';
+    if (!digit && !(allowSeparators && separator)) return false;
+  }
+  return true;
+}
+
+void AppendTel(std::string& out, const char* type, const std::string& number, const std::string& extension) {
+  if (number.empty() && extension.empty()) return;
+  if (!number.empty() && FitsTelUri(number, true) && FitsTelUri(extension, false)) {
+    std::string uri = "tel:" + number;
+    if (!extension.empty()) uri += ";ext=" + extension;
+    AppendFolded(out, std::string("TEL;VALUE=uri;TYPE=") + type + ":" + uri);
+    return;
+  }
+  std::string line = std::string("TEL;VALUE=text;TYPE=") + type;
+  if (!extension.empty()) line += std::string(";") + kExtensionParameter + "=" + ParameterValue(extension);
+  AppendFolded(out, line + ":" + EscapeText(number));
+}
+
+// The components of a structured property from the table, escaped and joined by ";".
+std::string Components(const ContactRecord& record, const char* property, int count) {
+  std::vector<std::string> parts(static_cast<std::size_t>(count));
+  for (const ContactFieldMapping& f : kContactFields)
+    if (std::strcmp(f.property, property) == 0) parts[static_cast<std::size_t>(f.component)] = EscapeText(FieldUtf8(record, f));
+  std::string value;
+  for (int i = 0; i < count; ++i) {
+    if (i) value += ';';
+    value += parts[static_cast<std::size_t>(i)];
+  }
+  return value;
+}
+
+// The items or lines of a property from the table, the blank ones at the end left out.
+std::vector<std::string> Items(const ContactRecord& record, const char* property) {
+  std::vector<std::string> items;
+  for (const ContactFieldMapping& f : kContactFields)
+    if (std::strcmp(f.property, property) == 0) items.push_back(FieldUtf8(record, f));
+  while (!items.empty() && items.back().empty()) items.pop_back();
+  return items;
+}
+
+bool ReadNumber(std::string_view text, std::size_t& at, int digits, int& value) {
+  value = 0;
+  for (int i = 0; i < digits; ++i, ++at) {
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
+    value = value * 10 + (text[at] - '0');
+  }
+  return true;
+}
+
+std::string StampOfLocalTime(const std::tm& local) {
+  char date[40];
+  std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
+  std::string stamp = date + NumberText(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  stamp.resize(sizeof(ContactRecord::stamp), ' ');
+  return stamp;
+}
+
+// --- reading a card ---
+
+std::string TelNumber(const VCardProperty& p, std::string& extension) {
+  std::string value = UnescapeText(p.value);
+  const bool uri = EqualIgnoringCase(p.Parameter("VALUE"), "uri") ||
+                   (value.size() >= 4 && EqualIgnoringCase(std::string_view(value).substr(0, 4), "tel:"));
+  extension = p.Parameter(kExtensionParameter);
+  if (!uri) return value;
+  if (value.size() >= 4 && EqualIgnoringCase(std::string_view(value).substr(0, 4), "tel:")) value.erase(0, 4);
+  const std::size_t semicolon = value.find(';');
+  if (semicolon == std::string::npos) return value;
+  std::string_view parameters = std::string_view(value).substr(semicolon);
+  for (std::size_t at = 0; at < parameters.size();) {
+    std::size_t next = parameters.find(';', at + 1);
+    if (next == std::string_view::npos) next = parameters.size();
+    std::string_view parameter = parameters.substr(at + 1, next - at - 1);
+    if (parameter.size() > 4 && EqualIgnoringCase(parameter.substr(0, 4), "ext=")) extension = parameter.substr(4);
+    at = next;
+  }
+  return value.substr(0, semicolon);
+}
+
+// Notes lines: the text's own lines, each too long one wrapped at its last blank.
+std::vector<std::string> NoteLines(const std::string& text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (Utf8ToCp437(line).size() > width) {
+      std::size_t cut = 0, chars = 0;
+      for (std::size_t i = 0; i < line.size() && chars <= width; ++i) {
+        if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
+        if (line[i] == ' ' && chars > 0) cut = i;
+        ++chars;
+      }
+      if (cut == 0) break;  // one long word: cut at the field's end
+      lines.push_back(line.substr(0, cut));
+      line.erase(0, cut + 1);
+    }
+    lines.push_back(line);
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+class CardReader {
+ public:
+  CardReader(const VCard& card, ContactRecord& record, ImportTally& tally)
+      : card_(card), record_(record), tally_(tally) {}
+
+  bool Read() {
+    record_.Blank();
+    bool organization = false, personal = true, kindGiven = false;
+    std::vector<std::string> names, org;
+    std::string formatted, revision, exactStamp;
+    bool haveVoice = false, haveFax = false, haveEmail = false, haveUrl = false, haveAddress = false,
+         haveNote = false, haveNames = false, haveOrg = false;
+    std::vector<std::string> categories;
+    for (const VCardProperty& p : card_.properties) {
+      const std::string& n = p.name;
+      if (n == "KIND") {
+        kindGiven = true;
+        organization = EqualIgnoringCase(UnescapeText(p.value), "org") ||
+                       EqualIgnoringCase(UnescapeText(p.value), "organization");
+      } else if (n == "X-ABSHOWAS") {
+        if (!kindGiven) organization = EqualIgnoringCase(UnescapeText(p.value), "COMPANY");
+        kindGiven = kindGiven || organization;
+      } else if (n == "CLASS") {
+        personal = !EqualIgnoringCase(UnescapeText(p.value), "PUBLIC");
+      } else if (n == "FN") {
+        if (formatted.empty()) formatted = Stripped(UnescapeText(p.value));
+      } else if (n == "N") {
+        if (!haveNames) names = SplitValue(p.value, ';');
+        else Drop(p);
+        haveNames = true;
+      } else if (n == "ORG") {
+        if (!haveOrg) org = SplitValue(p.value, ';');
+        else Drop(p);
+        haveOrg = true;
+      } else if (n == "TEL") {
+        std::string extension;
+        std::string number = TelNumber(p, extension);
+        if (number.empty() && extension.empty()) continue;
+        const bool fax = p.HasType("FAX");
+        bool& have = fax ? haveFax : haveVoice;
+        if (have) {
+          Drop(p);
+          continue;
+        }
+        have = true;
+        Set("TEL", fax ? 2 : 0, number);
+        if (!fax) Set("TEL", 1, extension);
+      } else if (n == "EMAIL") {
+        TakeFirst(haveEmail, p, "EMAIL");
+      } else if (n == "URL") {
+        TakeFirst(haveUrl, p, "URL", false);
+      } else if (n == "ADR") {
+        if (haveAddress) {
+          Drop(p);
+          continue;
+        }
+        haveAddress = true;
+        ReadAddress(SplitValue(p.value, ';'));
+      } else if (n == "CATEGORIES") {
+        for (std::string& item : SplitValue(p.value, ',')) categories.push_back(Stripped(item));
+      } else if (n == "NOTE") {
+        if (haveNote) {
+          Drop(p);
+          continue;
+        }
+        haveNote = true;
+        ReadNotes(UnescapeText(p.value));
+      } else if (n == "REV") {
+        revision = UnescapeText(p.value);
+      } else if (n == kStampProperty) {
+        exactStamp = UnescapeText(p.value);
+      } else if (n != "PRODID" && n != "UID" && n != "SOURCE" && !p.value.empty()) {
+        ++tally_.dropped;  // a birthday, a photo, a title...
+      }
+    }
+
+    // Leading blanks stay: a name stored with them keeps its place in the file's order.
+    const std::string family = names.size() > 0 ? TrimmedRight(names[0]) : "";
+    const std::string given =
+        Joined(names.size() > 1 ? TrimmedRight(names[1]) : "", names.size() > 2 ? Stripped(names[2]) : "");
+    const std::string organizationName = org.empty() ? "" : TrimmedRight(org[0]);
+    if (!kindGiven) organization = family.empty() && given.empty() && !organizationName.empty();
+    if (Stripped(family).empty() && Stripped(given).empty() && formatted.empty() && Stripped(organizationName).empty()) {
+      ++tally_.nameless;
+      return false;
+    }
+    if (organization) {
+      Set("ORG", 0, organizationName.empty() ? formatted : organizationName);
+      Set("N", 0, family);
+      Set("N", 1, given);
+    } else {
+      Set("ORG", 0, organizationName);
+      if (family.empty() && given.empty()) {
+        // Only a formatted name: its last word is the last name.
+        const std::size_t blank = formatted.rfind(' ');
+        Set("N", 0, blank == std::string::npos ? formatted : formatted.substr(blank + 1));
+        Set("N", 1, blank == std::string::npos ? "" : Stripped(formatted.substr(0, blank)));
+      } else {
+        Set("N", 0, family);
+        Set("N", 1, given);
+      }
+    }
+    record_.category.Set(std::string(1, CategoryCode(organization, personal)));
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+      if (i < 3) Set("CATEGORIES", static_cast<int>(i), categories[i]);
+      else if (!categories[i].empty()) ++tally_.dropped;
+    }
+    ReadStamp(revision, exactStamp);
+    return true;
+  }
+
+ private:
+  void Set(const char* property, int component, std::string_view utf8) {
+    SetFieldUtf8(record_, FieldOf(property, component), utf8, tally_);
+  }
+  void Drop(const VCardProperty& p) {
+    if (!p.value.empty()) ++tally_.dropped;
+  }
+  void TakeFirst(bool& have, const VCardProperty& p, const char* property, bool text = true) {
+    std::string value = Stripped(text ? UnescapeText(p.value) : p.value);
+    if (value.empty()) return;
+    if (have) {
+      ++tally_.dropped;
+      return;
+    }
+    have = true;
+    Set(property, 0, value);
+  }
+  void ReadAddress(std::vector<std::string> parts) {
+    parts.resize(kAddressComponents);
+    std::string street = parts[2], extended = parts[1];
+    // A street of several lines: the first is line 1, the others go to line 2.
+    const std::size_t lineBreak = street.find('\n');
+    if (lineBreak != std::string::npos) {
+      std::string rest = street.substr(lineBreak + 1);
+      for (char& c : rest) c = c == '\n' ? ' ' : c;
+      extended = Joined(extended, rest);
+      street.erase(lineBreak);
+    }
+    if (street.empty()) std::swap(street, parts[0]);  // a post office box only
+    extended = Joined(extended, parts[0]);
+    Set("ADR", 2, street);
+    Set("ADR", 1, extended);
+    for (int i = 3; i < kAddressComponents; ++i) Set("ADR", i, parts[static_cast<std::size_t>(i)]);
+  }
+  void ReadNotes(const std::string& text) {
+    const std::size_t width = sizeof(ContactRecord::notes1);
+    std::vector<std::string> lines = NoteLines(text, width);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (i < 2) Set("NOTE", static_cast<int>(i), lines[i]);
+      else if (!lines[i].empty()) ++tally_.cut;
+    }
+  }
+  void ReadStamp(const std::string& revision, const std::string& exactStamp) {
+    // Our own exact stamp holds while the REV is the one written with it; a REV changed
+    // elsewhere means the card changed there, and then it is the REV that counts.
+    std::string stamp = StampOfRevision(revision);
+    if (!exactStamp.empty() && (revision.empty() || RevisionOfStamp(exactStamp) == RevisionOfStamp(stamp)) &&
+        StampDate(exactStamp) > 0)
+      stamp = exactStamp;
+    record_.stamp.Set(stamp);
+  }
+
+  const VCard& card_;
+  ContactRecord& record_;
+  ImportTally& tally_;
+};
+
+}  // namespace
+
+std::string FieldUtf8(const ContactRecord& record, const ContactFieldMapping& field) {
+  const char* bytes = Bytes(record, field);
+  std::size_t n = field.width;
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  bool ascii = true;
+  for (std::size_t i = 0; i < n && ascii; ++i)
+    ascii = static_cast<unsigned char>(bytes[i]) >= 32 && static_cast<unsigned char>(bytes[i]) < 127;
+  if (ascii) return std::string(bytes, n);
+  return Cp437ToUtf8(std::string_view(bytes, n));
+}
+
+void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::string_view utf8,
+                  ImportTally& tally) {
+  std::string text(utf8);
+  for (char& c : text)
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  bool ascii = true;
+  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127;
+  std::string bytes = ascii ? text : Utf8ToCp437(text, &tally.unmappable);
+  while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  if (bytes.size() > field.width) {
+    ++tally.cut;
+    bytes.resize(field.width);
+  }
+  char* out = reinterpret_cast<char*>(&record) + field.offset;
+  std::memcpy(out, bytes.data(), bytes.size());
+  std::memset(out + bytes.size(), ' ', field.width - bytes.size());
+}
+
+const ContactFieldMapping& FieldOf(const char* property, int component) {
+  for (const ContactFieldMapping& f : kContactFields)
+    if (f.component == component && std::strcmp(f.property, property) == 0) return f;
+  throw std::logic_error(std::string("no field for ") + property);
+}
+
+std::string CategoryText(char code) {
+  if (!IsValidCategory(code)) return std::string(1, code);
+  return std::string(IsOrganization(code) ? "Organization" : "Individual") +
+         (IsPersonal(code) ? " (Personal)" : " (Public)");
+}
+
+char CategoryOfText(std::string_view text) {
+  const std::string t = Stripped(text);
+  if (t.size() == 1 && IsValidCategory(t[0])) return t[0];
+  for (char code : {'1', '2', '3', '4'})
+    if (EqualIgnoringCase(t, CategoryText(code))) return code;
+  return 0;
+}
+
+std::string RevisionOfStamp(const std::string& stamp) {
+  std::size_t at = 0;
+  int month, day, year;
+  if (!ReadNumber(stamp, at, 2, month) || stamp[at++] != '-' || !ReadNumber(stamp, at, 2, day) ||
+      stamp[at++] != '-' || !ReadNumber(stamp, at, 4, year))
+    return {};
+  const double seconds = StampTime(stamp);
+  if (month < 1 || month > 12 || day < 1 || day > 31 || seconds < 0 || seconds >= 86400) return {};
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_sec = static_cast<int>(seconds);
+  local.tm_isdst = -1;
+  const std::time_t t = std::mktime(&local);
+  if (t == static_cast<std::time_t>(-1)) return {};
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+std::string StampOfRevision(std::string_view revision) {
+  // 20261224T100000Z, 2026-12-24T10:00:00.000+01:00, 20261224 and the like.
+  std::string digits;
+  std::size_t at = 0;
+  auto take = [&](int n) {
+    int v;
+    if (!ReadNumber(revision, at, n, v)) return -1;
+    return v;
+  };
+  auto skip = [&](char c) {
+    if (at < revision.size() && revision[at] == c) ++at;
+  };
+  const int year = take(4);
+  skip('-');
+  const int month = take(2);
+  skip('-');
+  const int day = take(2);
+  if (year < 1900 || month < 1 || month > 12 || day < 1 || day > 31) return {};
+  std::tm when{};
+  when.tm_year = year - 1900;
+  when.tm_mon = month - 1;
+  when.tm_mday = day;
+  when.tm_isdst = -1;
+  bool utc = false;
+  long offset = 0;
+  if (at < revision.size() && (revision[at] == 'T' || revision[at] == 't')) {
+    ++at;
+    const int hour = take(2);
+    skip(':');
+    const int minute = take(2);
+    skip(':');
+    int second = take(2);
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return {};
+    if (second < 0) second = 0;
+    if (second > 59) second = 59;
+    while (at < revision.size() && (revision[at] == '.' || revision[at] == ',' ||
+                                    (revision[at] >= '0' && revision[at] <= '9')))
+      ++at;  // fractions of a second
+    when.tm_hour = hour;
+    when.tm_min = minute;
+    when.tm_sec = second;
+    if (at < revision.size() && (revision[at] == 'Z' || revision[at] == 'z')) {
+      utc = true;
+    } else if (at < revision.size() && (revision[at] == '+' || revision[at] == '-')) {
+      const int sign = revision[at++] == '-' ? -1 : 1;
+      const int hours = take(2);
+      skip(':');
+      int minutes = at < revision.size() ? take(2) : 0;
+      if (hours < 0) return {};
+      if (minutes < 0) minutes = 0;
+      utc = true;
+      offset = sign * (hours * 3600L + minutes * 60L);
+    }
+  }
+  std::time_t t;
+  if (utc) {
+    t = timegm(&when) - offset;
+  } else {
+    t = std::mktime(&when);
+  }
+  if (t == static_cast<std::time_t>(-1)) return {};
+  std::tm local{};
+  localtime_r(&t, &local);
+  return StampOfLocalTime(local);
+}
+
+void AppendVCard(std::string& out, const ContactRecord& record, std::string_view uid) {
+  const char code = record.category[0];
+  const bool organization = IsOrganization(code);
+  const std::string last = Stripped(FieldUtf8(record, "N", 0)), first = Stripped(FieldUtf8(record, "N", 1));
+  const std::string orgName = FieldUtf8(record, "ORG", 0);
+  out += "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Rolvane//Rolvane 2.1(E)//EN\r\n";
+  AppendFolded(out, "UID:" + EscapeText(uid));
+  out += organization ? "KIND:org\r\n" : "KIND:individual\r\n";
+  const std::string person = Joined(first, last);
+  AppendFolded(out, "FN:" + EscapeText(organization ? (Stripped(orgName).empty() ? person : Stripped(orgName))
+                                                   : (person.empty() ? Stripped(orgName) : person)));
+  if (!organization || !last.empty() || !first.empty())
+    AppendFolded(out, "N:" + Components(record, "N", kNameComponents));
+  if (!orgName.empty()) AppendFolded(out, "ORG:" + EscapeText(orgName));
+  AppendTel(out, "voice", FieldUtf8(record, "TEL", 0), FieldUtf8(record, "TEL", 1));
+  AppendTel(out, "fax", FieldUtf8(record, "TEL", 2), "");
+  const std::string email = FieldUtf8(record, "EMAIL", 0), url = FieldUtf8(record, "URL", 0);
+  if (!email.empty()) AppendFolded(out, "EMAIL:" + EscapeText(email));
+  if (!url.empty()) AppendFolded(out, "URL:" + url);  // a URI value: nothing escaped
+  const std::string address = Components(record, "ADR", kAddressComponents);
+  if (address.find_first_not_of(';') != std::string::npos) AppendFolded(out, "ADR:" + address);
+  const std::vector<std::string> keywords = Items(record, "CATEGORIES");
+  if (!keywords.empty()) {
+    std::string line = "CATEGORIES:";
+    for (std::size_t i = 0; i < keywords.size(); ++i) line += (i ? "," : "") + EscapeText(keywords[i]);
+    AppendFolded(out, line);
+  }
+  if (IsValidCategory(code)) out += IsPersonal(code) ? "CLASS:PRIVATE\r\n" : "CLASS:PUBLIC\r\n";
+  const std::vector<std::string> notes = Items(record, "NOTE");
+  if (!notes.empty()) {
+    std::string text;
+    for (std::size_t i = 0; i < notes.size(); ++i) text += (i ? "\n" : "") + notes[i];
+    AppendFolded(out, "NOTE:" + EscapeText(text));
+  }
+  const std::string stamp = record.stamp.Text();
+  const std::string revision = RevisionOfStamp(stamp);
+  if (!revision.empty()) {
+    AppendFolded(out, "REV:" + revision);
+    AppendFolded(out, std::string(kStampProperty) + ":" + EscapeText(Cp437ToUtf8(record.stamp.Trimmed())));
+  }
+  out += "END:VCARD\r\n";
+}
+
+bool ContactOfVCard(const VCard& card, ContactRecord& record, ImportTally& tally) {
+  return CardReader(card, record, tally).Read();
+}

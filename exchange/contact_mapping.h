@@ -1,0 +1,54 @@
+// The one table between a contact record and the outside: each field's CSV column and
+// its place in a vCard, and the conversions both ways (UTF-8 outside, code page 437 in
+// the record).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "exchange/vcard_reader.h"
+#include "records/contact_record.h"
+
+struct ContactFieldMapping {
+  const char* column;    // the CSV header, as the edit form names the field
+  std::size_t offset;    // in the record
+  std::size_t width;
+  const char* property;  // the vCard property that carries it
+  int component;         // its component, list item or line there
+};
+
+// Every field of the record, in record order.
+extern const std::array<ContactFieldMapping, 21> kContactFields;
+
+// What bringing contacts in could not keep as it was.
+struct ImportTally {
+  long dropped = 0;     // values with no place in a record (a second TEL, a photo...)
+  long unmappable = 0;  // characters without a code page 437 form, stored as "?"
+  long cut = 0;         // texts longer than their field
+  long nameless = 0;    // cards with no name at all, left out
+};
+
+// The field's text as UTF-8, without its trailing blanks.
+std::string FieldUtf8(const ContactRecord& record, const ContactFieldMapping& field);
+// Stores UTF-8 text into the field (line breaks and tabs as blanks), counting what
+// does not fit.
+void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::string_view utf8,
+                  ImportTally& tally);
+const ContactFieldMapping& FieldOf(const char* property, int component);
+
+// "Individual (Public)" and so on, as the edit form shows a category, and back; a
+// digit 1-4 is taken too. Returns 0 for a text that names no category.
+std::string CategoryText(char code);
+char CategoryOfText(std::string_view text);
+
+// The REV timestamp (UTC) for a stamp, empty for a blank or unreadable one; and the
+// stamp for a REV (in local time), empty when it cannot be read.
+std::string RevisionOfStamp(const std::string& stamp);
+std::string StampOfRevision(std::string_view revision);
+
+// The record as one vCard 4.0, with `uid` as its UID.
+void AppendVCard(std::string& out, const ContactRecord& record, std::string_view uid);
+// The record a card describes; false (and counted) when it names nobody.
+bool ContactOfVCard(const VCard& card, ContactRecord& record, ImportTally& tally);

@@ -1,0 +1,20 @@
+// Comma-separated values (RFC 4180): a header row naming the fields, then one row a
+// contact, UTF-8, CR LF between rows, quotes where a field needs them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/contact_mapping.h"
+
+void AppendCsvRow(std::string& out, const std::vector<std::string>& fields);
+// The rows of a file. Throws ExchangeError naming the line of a quote left open, binary
+// data or a field past the line limit.
+std::vector<std::vector<std::string>> ReadCsvRows(std::string_view text);
+
+// The header row and a row for each contact.
+std::string CsvOfContacts(const std::vector<ContactRecord>& records);
+// The contacts of a file whose first row names the columns (as CsvOfContacts writes
+// them, in any order and letter case; columns it does not know are counted as dropped).
+std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tally);

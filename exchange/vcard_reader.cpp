@@ -1,0 +1,342 @@
+#include "exchange/vcard_reader.h"
+
+#include <cstring>
+#include <unordered_map>
+
+#include "exchange/exchange_error.h"
+#include "platform/cp437.h"
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperText(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = Upper(c);
+  return out;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
+  if (word.size() > text.size()) return false;
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i)
+    if (EqualIgnoringCase(text.substr(i, word.size()), word)) return true;
+  return false;
+}
+
+std::string Where(long line) { return "line " + std::to_string(line) + ": "; }
+
+bool ValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || (extra == 1 && b < 0xC2)) return false;
+    for (int k = 1; k <= extra; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
+// Windows code page 1252 at 0x80-0x9F, where ISO 8859-1 has control codes; the rest of
+// the two is Unicode's first 256 characters.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::string SingleByteToUtf8(std::string_view text, bool windows) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  for (unsigned char b : text) {
+    char32_t ch = b;
+    if (windows && b >= 0x80 && b < 0xA0) ch = kWindows1252High[b - 0x80];
+    AppendUtf8(out, ch);
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = Upper(c);
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string DecodeQuotedPrintable(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '=' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+bool IsNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
+// The value of a 2.1 parameter written without its name says which name it has.
+std::string BareParameterName(std::string_view value) {
+  static const char* const kEncodings[] = {"QUOTED-PRINTABLE", "BASE64", "8BIT", "7BIT"};
+  for (const char* e : kEncodings)
+    if (EqualIgnoringCase(value, e)) return "ENCODING";
+  return "TYPE";
+}
+
+// Parameter values escape with carets: ^^ is ^, ^' is a quote, ^n a line break.
+std::string DecodeCarets(std::string_view v) {
+  std::string out;
+  out.reserve(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '^' && i + 1 < v.size() && (v[i + 1] == '^' || v[i + 1] == '\'' || v[i + 1] == 'n')) {
+      ++i;
+      out += v[i] == 'n' ? '\n' : v[i] == '\'' ? '"' : '^';
+    } else {
+      out += v[i];
+    }
+  }
+  return out;
+}
+
+void SplitParameterValues(std::string_view text, std::vector<std::string>& values) {
+  std::size_t start = 0;
+  bool quoted = false;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && text[i] == '"') quoted = !quoted;
+    if (i == text.size() || (text[i] == ',' && !quoted)) {
+      std::string_view v = text.substr(start, i - start);
+      if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+      values.push_back(DecodeCarets(v));
+      start = i + 1;
+    }
+  }
+}
+
+// One logical line as a property; false for a blank line.
+bool ParseLine(std::string_view line, long number, VCardProperty& property) {
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return false;
+  std::size_t i = 0;
+  std::size_t nameStart = 0;
+  while (i < line.size() && line[i] != ';' && line[i] != ':') {
+    if (line[i] == '.') nameStart = i + 1;  // a group such as item1.EMAIL
+    else if (!IsNameChar(line[i])) throw ExchangeError(number, Where(number) + "not a vCard line");
+    ++i;
+  }
+  if (i == line.size()) throw ExchangeError(number, Where(number) + "not a vCard line (no \":\")");
+  if (i == nameStart) throw ExchangeError(number, Where(number) + "a vCard line without a property name");
+  property.name = UpperText(line.substr(nameStart, i - nameStart));
+  property.parameters.clear();
+  property.line = number;
+  while (line[i] == ';') {
+    const std::size_t start = ++i;
+    bool quoted = false;
+    while (i < line.size() && (quoted || (line[i] != ';' && line[i] != ':'))) {
+      if (line[i] == '"') quoted = !quoted;
+      ++i;
+    }
+    if (i == line.size()) throw ExchangeError(number, Where(number) + "not a vCard line (no \":\")");
+    std::string_view text = line.substr(start, i - start);
+    if (text.empty()) continue;
+    VCardParameter parameter;
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+      parameter.name = BareParameterName(text);
+      parameter.values.emplace_back(text);
+    } else {
+      parameter.name = UpperText(text.substr(0, equals));
+      SplitParameterValues(text.substr(equals + 1), parameter.values);
+    }
+    property.parameters.push_back(std::move(parameter));
+  }
+  property.value.assign(line.substr(i + 1));
+  return true;
+}
+
+// Quoted-printable undone and the character set turned into UTF-8.
+void DecodeValue(VCardProperty& property, const std::string& version) {
+  const std::string encoding = property.Parameter("ENCODING");
+  if (EqualIgnoringCase(encoding, "QUOTED-PRINTABLE")) property.value = DecodeQuotedPrintable(property.value);
+  else if (EqualIgnoringCase(encoding, "BASE64") || EqualIgnoringCase(encoding, "B")) return;  // a photo or a key
+  const std::string charset = UpperText(property.Parameter("CHARSET"));
+  if (charset.empty() || charset == "UTF-8" || charset == "UTF8" || charset == "US-ASCII") {
+    // Old phones write their own code page without saying so.
+    if (version != "4.0" && !ValidUtf8(property.value)) property.value = SingleByteToUtf8(property.value, true);
+  } else if (charset == "ISO-8859-1" || charset == "LATIN1" || charset == "ISO8859-1") {
+    property.value = SingleByteToUtf8(property.value, false);
+  } else if (charset == "WINDOWS-1252" || charset == "CP1252") {
+    property.value = SingleByteToUtf8(property.value, true);
+  } else {
+    throw ExchangeError(property.line, Where(property.line) + "the character set " + charset + " is not supported");
+  }
+}
+
+// The part of a line before its value, where the encoding is named.
+std::string_view LineHead(std::string_view line) {
+  const std::size_t colon = line.find(':');
+  return line.substr(0, colon == std::string_view::npos ? line.size() : colon);
+}
+
+class CardCollector {
+ public:
+  explicit CardCollector(std::vector<VCard>& cards) : cards_(cards) {}
+
+  void Take(std::string_view line, long number) {
+    if (!ParseLine(line, number, property_)) return;
+    const bool isBegin = property_.name == "BEGIN" && EqualIgnoringCase(property_.value, "VCARD");
+    if (!inCard_) {
+      if (!isBegin) throw ExchangeError(number, Where(number) + "expected BEGIN:VCARD");
+      inCard_ = true;
+      card_ = VCard{};
+      card_.version = "3.0";
+      card_.line = number;
+      counts_.clear();
+      return;
+    }
+    if (isBegin) throw ExchangeError(number, Where(number) + "BEGIN:VCARD inside a card");
+    if (property_.name == "END") {
+      if (!EqualIgnoringCase(property_.value, "VCARD"))
+        throw ExchangeError(number, Where(number) + "END:" + property_.value + " inside a card");
+      inCard_ = false;
+      cards_.push_back(std::move(card_));
+      return;
+    }
+    if (property_.name == "VERSION") {
+      if (property_.value != "2.1" && property_.value != "3.0" && property_.value != "4.0")
+        throw ExchangeError(number, Where(number) + "vCard version " + property_.value.substr(0, 20) + " is not supported");
+      card_.version = property_.value;
+      return;
+    }
+    if (++counts_[property_.name] > kMaxPropertiesOfOneName)
+      throw ExchangeError(number, Where(number) + "more than " + std::to_string(kMaxPropertiesOfOneName) + " " +
+                                      property_.name + " lines in one card");
+    DecodeValue(property_, card_.version);
+    card_.properties.push_back(property_);
+  }
+
+  void Finish() {
+    if (inCard_) throw ExchangeError(card_.line, Where(card_.line) + "BEGIN:VCARD without END:VCARD");
+  }
+
+ private:
+  std::vector<VCard>& cards_;
+  VCard card_;
+  VCardProperty property_;
+  bool inCard_ = false;
+  std::unordered_map<std::string, std::size_t> counts_;
+};
+
+}  // namespace
+
+bool VCardProperty::HasType(std::string_view type) const {
+  for (const VCardParameter& p : parameters)
+    if (p.name == "TYPE")
+      for (const std::string& v : p.values) {
+        // TYPE="work,voice" is one quoted value holding a list.
+        for (std::size_t start = 0; start <= v.size();) {
+          std::size_t comma = v.find(',', start);
+          if (comma == std::string::npos) comma = v.size();
+          if (EqualIgnoringCase(std::string_view(v).substr(start, comma - start), type)) return true;
+          start = comma + 1;
+        }
+      }
+  return false;
+}
+
+std::string VCardProperty::Parameter(std::string_view wanted) const {
+  for (const VCardParameter& p : parameters)
+    if (p.name == wanted && !p.values.empty()) return p.values.front();
+  return {};
+}
+
+std::vector<VCard> ReadVCards(std::string_view text) {
+  if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+    long line = 1;
+    for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
+    throw ExchangeError(line, Where(line) + "binary data, not a vCard file");
+  }
+  std::vector<VCard> cards;
+  CardCollector collector(cards);
+  std::string logical;
+  long logicalLine = 0, number = 0;
+  bool have = false, quotedPrintable = false, base64 = false;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end + 1;
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (have && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+      logical.append(line.substr(1));
+    } else if (have && quotedPrintable && !logical.empty() && logical.back() == '=') {
+      logical.pop_back();  // a soft line break
+      logical.append(line);
+    } else if (have && base64 && !line.empty() && line.find(':') == std::string_view::npos) {
+      logical.append(line);  // 2.1 photos go on without indenting
+    } else {
+      if (have) collector.Take(logical, logicalLine);
+      logical.assign(line);
+      logicalLine = number;
+      have = true;
+      const std::string_view head = LineHead(line);
+      quotedPrintable = ContainsIgnoringCase(head, "QUOTED-PRINTABLE");
+      base64 = ContainsIgnoringCase(head, "BASE64");
+    }
+    if (logical.size() > kMaxVCardLine)
+      throw ExchangeError(logicalLine, Where(logicalLine) + "a line longer than " +
+                                           std::to_string(kMaxVCardLine >> 20) + " MB");
+  }
+  if (have) collector.Take(logical, logicalLine);
+  collector.Finish();
+  return cards;
+}
+
+std::string UnescapeText(std::string_view value) {
+  std::string out;
+  out.reserve(value.size());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      out += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    if (next == 'n' || next == 'N') out += '\n';
+    else if (next == '\\' || next == ',' || next == ';' || next == ':') out += next;
+    else {
+      out += '\\';
+      out += next;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> SplitValue(std::string_view value, char separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= value.size(); ++i) {
+    if (i < value.size() && value[i] == '\\') {
+      ++i;
+      continue;
+    }
+    if (i >= value.size() || value[i] == separator) {
+      parts.push_back(UnescapeText(value.substr(start, std::min(i, value.size()) - start)));
+      start = i + 1;
+    }
+  }
+  return parts;
+}

@@ -1,0 +1,46 @@
+// vCard files as phones, mail clients and servers write them (versions 2.1, 3.0 and 4.0):
+// folded lines joined, quoted-printable and character sets decoded to UTF-8, each line
+// split into group, name, parameters and value.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct VCardParameter {
+  std::string name;                 // upper case; a bare 2.1 parameter (TEL;CELL) is TYPE
+  std::vector<std::string> values;  // as written, commas split
+};
+
+struct VCardProperty {
+  std::string name;  // upper case, without its group
+  std::vector<VCardParameter> parameters;
+  std::string value;  // UTF-8, still escaped as written
+  long line = 0;      // where it starts in the file
+
+  // Whether a TYPE value (any letter case) is `type`.
+  bool HasType(std::string_view type) const;
+  // The first value of a parameter, or empty.
+  std::string Parameter(std::string_view name) const;
+};
+
+struct VCard {
+  std::string version;  // "2.1", "3.0" or "4.0"
+  long line = 0;        // of its BEGIN
+  std::vector<VCardProperty> properties;
+};
+
+// Limits against files no address book writes: one logical line (a photo included), and
+// properties of one name in a card.
+constexpr std::size_t kMaxVCardLine = 4 << 20;
+constexpr std::size_t kMaxPropertiesOfOneName = 200;
+
+// Every card of `text`. Throws ExchangeError naming the line for anything that is not a
+// well-formed sequence of cards.
+std::vector<VCard> ReadVCards(std::string_view text);
+
+// A text value without its escapes: \n is a line break, \, \; \: and \\ the character.
+std::string UnescapeText(std::string_view value);
+// A value split at the separator where it is not escaped, each part unescaped (N, ADR,
+// ORG at ";"; CATEGORIES at ",").
+std::vector<std::string> SplitValue(std::string_view value, char separator);

@@ -1,0 +1,13 @@
+// Writing vCard 4.0 lines: escaping, quoted parameters and folding.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// A text value with backslash, comma, semicolon and line break escaped.
+std::string EscapeText(std::string_view utf8);
+// A parameter value, quoted (with caret escapes) when it holds anything but plain text.
+std::string ParameterValue(std::string_view utf8);
+// Appends one content line and its CR LF, folded so that no line passes 75 octets; a
+// fold never splits a UTF-8 character.
+void AppendFolded(std::string& out, std::string_view line);
