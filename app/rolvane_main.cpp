@@ -1,3 +1,7 @@
 #include "browser/startup.h"
+#include "exchange/exchange_verbs.h"
 
-int main(int argc, char** argv) { return RunRolvane(argc, argv); }
+int main(int argc, char** argv) {
+  if (auto status = RunExchangeVerb(argc, argv)) return *status;
+  return RunRolvane(argc, argv);
+}

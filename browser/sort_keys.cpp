@@ -7,14 +7,6 @@
 
 std::string SortKey(const ContactRecord& record) { return UpperCase(FilingName(record)); }
 
-std::string InsertKey(const ContactRecord& record) {
-  const std::string name = FilingName(record);
-  const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  const std::size_t last = name.find_last_not_of(' ');
-  return UpperCase(name.substr(first, last - first + 1));
-}
-
 std::vector<long> OrderAfterPasses(const std::vector<std::string>& keys, long passes) {
   const long n = static_cast<long>(keys.size());
   std::vector<long> order(static_cast<std::size_t>(n));

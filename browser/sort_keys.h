@@ -10,8 +10,6 @@
 // The sort's key: the whole filing-name field as stored, upper-cased, so that a name
 // stored with leading spaces comes before every name starting with a letter or digit.
 std::string SortKey(const ContactRecord& record);
-// The insert's key: the filing name without leading and trailing spaces, upper-cased.
-std::string InsertKey(const ContactRecord& record);
 
 // The order in which `passes` passes of the adjacent exchange sort (records swapped only
 // when the first key is greater) leave records with these keys: element i of the result

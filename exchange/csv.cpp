@@ -7,7 +7,6 @@
 
 namespace {
 
-std::string Where(long line) { return "line " + std::to_string(line) + ": "; }
 
 std::string Normalized(std::string_view text) {
   std::string out;
@@ -43,7 +42,7 @@ std::vector<std::vector<std::string>> ReadCsvRows(std::string_view text) {
   if (const void* nul = std::memchr(text.data(), 0, text.size())) {
     long line = 1;
     for (const char* p = text.data(); p < nul; ++p) line += *p == '\n';
-    throw ExchangeError(line, Where(line) + "binary data, not a CSV file");
+    throw ExchangeError(line, "binary data, not a CSV file");
   }
   std::vector<std::vector<std::string>> rows;
   std::vector<std::string> row;
@@ -87,9 +86,9 @@ std::vector<std::vector<std::string>> ReadCsvRows(std::string_view text) {
       field += c;
     }
     if (field.size() > kMaxVCardLine)
-      throw ExchangeError(line, Where(line) + "a field longer than " + std::to_string(kMaxVCardLine >> 20) + " MB");
+      throw ExchangeError(line, "a field longer than " + std::to_string(kMaxVCardLine >> 20) + " MB");
   }
-  if (quoted) throw ExchangeError(quoteLine, Where(quoteLine) + "a quoted field without its closing quote");
+  if (quoted) throw ExchangeError(quoteLine, "a quoted field without its closing quote");
   if (!field.empty() || !row.empty()) endRow();
   return rows;
 }
@@ -122,7 +121,7 @@ std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tal
     known = known || match;
     columns.push_back(match);
   }
-  if (!known) throw ExchangeError(1, Where(1) + "the first row names none of the fields (Last Name, Organization...)");
+  if (!known) throw ExchangeError(1, "the first row names none of the fields (Last Name, Organization...)");
   const ContactFieldMapping& category = kContactFields[0];
   for (std::size_t r = 1; r < rows.size(); ++r) {
     ContactRecord record;

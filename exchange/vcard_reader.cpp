@@ -30,7 +30,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
   return false;
 }
 
-std::string Where(long line) { return "line " + std::to_string(line) + ": "; }
 
 bool ValidUtf8(std::string_view text) {
   std::size_t i = 0;
@@ -132,11 +131,11 @@ bool ParseLine(std::string_view line, long number, VCardProperty& property) {
   std::size_t nameStart = 0;
   while (i < line.size() && line[i] != ';' && line[i] != ':') {
     if (line[i] == '.') nameStart = i + 1;  // a group such as item1.EMAIL
-    else if (!IsNameChar(line[i])) throw ExchangeError(number, Where(number) + "not a vCard line");
+    else if (!IsNameChar(line[i])) throw ExchangeError(number, "not a vCard line");
     ++i;
   }
-  if (i == line.size()) throw ExchangeError(number, Where(number) + "not a vCard line (no \":\")");
-  if (i == nameStart) throw ExchangeError(number, Where(number) + "a vCard line without a property name");
+  if (i == line.size()) throw ExchangeError(number, "not a vCard line (no \":\")");
+  if (i == nameStart) throw ExchangeError(number, "a vCard line without a property name");
   property.name = UpperText(line.substr(nameStart, i - nameStart));
   property.parameters.clear();
   property.line = number;
@@ -147,7 +146,7 @@ bool ParseLine(std::string_view line, long number, VCardProperty& property) {
       if (line[i] == '"') quoted = !quoted;
       ++i;
     }
-    if (i == line.size()) throw ExchangeError(number, Where(number) + "not a vCard line (no \":\")");
+    if (i == line.size()) throw ExchangeError(number, "not a vCard line (no \":\")");
     std::string_view text = line.substr(start, i - start);
     if (text.empty()) continue;
     VCardParameter parameter;
@@ -179,7 +178,7 @@ void DecodeValue(VCardProperty& property, const std::string& version) {
   } else if (charset == "WINDOWS-1252" || charset == "CP1252") {
     property.value = SingleByteToUtf8(property.value, true);
   } else {
-    throw ExchangeError(property.line, Where(property.line) + "the character set " + charset + " is not supported");
+    throw ExchangeError(property.line, "the character set " + charset.substr(0, 40) + " is not supported");
   }
 }
 
@@ -197,7 +196,7 @@ class CardCollector {
     if (!ParseLine(line, number, property_)) return;
     const bool isBegin = property_.name == "BEGIN" && EqualIgnoringCase(property_.value, "VCARD");
     if (!inCard_) {
-      if (!isBegin) throw ExchangeError(number, Where(number) + "expected BEGIN:VCARD");
+      if (!isBegin) throw ExchangeError(number, "expected BEGIN:VCARD");
       inCard_ = true;
       card_ = VCard{};
       card_.version = "3.0";
@@ -205,29 +204,29 @@ class CardCollector {
       counts_.clear();
       return;
     }
-    if (isBegin) throw ExchangeError(number, Where(number) + "BEGIN:VCARD inside a card");
+    if (isBegin) throw ExchangeError(number, "BEGIN:VCARD inside a card");
     if (property_.name == "END") {
       if (!EqualIgnoringCase(property_.value, "VCARD"))
-        throw ExchangeError(number, Where(number) + "END:" + property_.value + " inside a card");
+        throw ExchangeError(number, "END:" + property_.value.substr(0, 20) + " inside a card");
       inCard_ = false;
       cards_.push_back(std::move(card_));
       return;
     }
     if (property_.name == "VERSION") {
       if (property_.value != "2.1" && property_.value != "3.0" && property_.value != "4.0")
-        throw ExchangeError(number, Where(number) + "vCard version " + property_.value.substr(0, 20) + " is not supported");
+        throw ExchangeError(number, "vCard version " + property_.value.substr(0, 20) + " is not supported");
       card_.version = property_.value;
       return;
     }
     if (++counts_[property_.name] > kMaxPropertiesOfOneName)
-      throw ExchangeError(number, Where(number) + "more than " + std::to_string(kMaxPropertiesOfOneName) + " " +
+      throw ExchangeError(number, "more than " + std::to_string(kMaxPropertiesOfOneName) + " " +
                                       property_.name + " lines in one card");
     DecodeValue(property_, card_.version);
     card_.properties.push_back(property_);
   }
 
   void Finish() {
-    if (inCard_) throw ExchangeError(card_.line, Where(card_.line) + "BEGIN:VCARD without END:VCARD");
+    if (inCard_) throw ExchangeError(card_.line, "BEGIN:VCARD without END:VCARD");
   }
 
  private:
@@ -266,7 +265,7 @@ std::vector<VCard> ReadVCards(std::string_view text) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
     long line = 1;
     for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
-    throw ExchangeError(line, Where(line) + "binary data, not a vCard file");
+    throw ExchangeError(line, "binary data, not a vCard file");
   }
   std::vector<VCard> cards;
   CardCollector collector(cards);
@@ -298,7 +297,7 @@ std::vector<VCard> ReadVCards(std::string_view text) {
       base64 = ContainsIgnoringCase(head, "BASE64");
     }
     if (logical.size() > kMaxVCardLine)
-      throw ExchangeError(logicalLine, Where(logicalLine) + "a line longer than " +
+      throw ExchangeError(logicalLine, "a line longer than " +
                                            std::to_string(kMaxVCardLine >> 20) + " MB");
   }
   if (have) collector.Take(logical, logicalLine);

@@ -39,3 +39,11 @@ std::string UpperCase(std::string text) {
   for (char& c : text) c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c)));
   return text;
 }
+
+std::string InsertKey(const ContactRecord& record) {
+  const std::string name = FilingName(record);
+  const std::size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  const std::size_t last = name.find_last_not_of(' ');
+  return UpperCase(name.substr(first, last - first + 1));
+}

@@ -63,6 +63,9 @@ bool IsPersonal(char code);      // "3" or "4"
 // The key contacts are ordered by: the last name field for individuals, the organization
 // field for organizations (as stored, full width).
 std::string FilingName(const ContactRecord& record);
+// The key a new contact is placed in the file by (the ordered insert, and contacts
+// brought in): the filing name without leading and trailing spaces, upper-cased.
+std::string InsertKey(const ContactRecord& record);
 
 // Upper case as the program compares: a to z, and the accented small letters of code
 // page 437 that have capitals there.

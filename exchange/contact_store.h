@@ -1,0 +1,34 @@
+// The data files as the command-line verbs reach them: the data directory a start in
+// the current directory would use, the same sharing locks as the program, and files
+// written in one atomic step.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "records/contact_record.h"
+
+// DataPath from PERSONAL.DAT in the current directory (never made here), else the
+// current directory; ends in "\".
+void SetExchangeDataPath();
+std::string ExchangeContactFile();
+std::string ExchangeKeywordFile();
+
+// How long a file another copy of the program holds is waited for before giving up.
+constexpr double kSharingWaitSeconds = 10;
+
+// Runs `op` with no file open, and again while another copy of the program holds one
+// of its files (saying so once on standard error), until it succeeds or the wait is
+// over; then the sharing conflict goes on to the caller. Files `op` opened are dropped
+// unwritten before each retry.
+void WhileShared(const std::function<void()>& op);
+
+// Every record of a data file (the file locked while it is read).
+std::vector<ContactRecord> ReadContacts(const std::string& dosPath);
+std::vector<KeywordRecord> ReadKeywords(const std::string& dosPath);
+
+// A whole file named by its host path: read, or put in place in one atomic step
+// (through the program's file layer, so a link is followed and permissions kept).
+std::string ReadHostFile(const std::string& hostPath);
+void WriteHostFile(const std::string& hostPath, const std::string& bytes);

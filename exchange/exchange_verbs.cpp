@@ -1,0 +1,326 @@
+#include "exchange/exchange_verbs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "exchange/contact_mapping.h"
+#include "exchange/contact_store.h"
+#include "exchange/csv.h"
+#include "exchange/exchange_error.h"
+#include "exchange/import_merge.h"
+#include "exchange/vcard_reader.h"
+#include "platform/cp437.h"
+#include "platform/dos_error.h"
+#include "platform/paths.h"
+#include "platform/random_file.h"
+#include "records/contact_match.h"
+
+namespace {
+
+// A failure already worded for standard error.
+struct VerbFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::string Plural(long n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool HasVcfExtension(std::string_view name) {
+  if (name.size() < 5) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".vcf";
+}
+
+// The .vcf files of a directory, by name.
+std::vector<std::string> VcfFiles(const std::string& dir) {
+  std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
+  if (!entries) ThrowErrno(errno, dir, true);
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(entries.get())) {
+    const std::string name = e->d_name;
+    struct stat st;
+    if (HasVcfExtension(name) && name[0] != '.' && stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<VCard> CardsOf(const std::string& file, const std::string& text) {
+  try {
+    return ReadVCards(text);
+  } catch (const ExchangeError& e) {
+    throw VerbFailure(file + ":" + std::to_string(e.line()) + ": " + e.what());
+  }
+}
+
+std::vector<ContactRecord> Contacts() {
+  SetExchangeDataPath();
+  std::vector<ContactRecord> records;
+  WhileShared([&] { records = ReadContacts(ExchangeContactFile()); });
+  // A record of no category is no contact to the program either: the list leaves it out.
+  std::erase_if(records, [](const ContactRecord& r) { return !IsValidCategory(r.category[0]); });
+  return records;
+}
+
+std::string CardText(const ContactRecord& record, const std::string& uid) {
+  std::string text;
+  AppendVCard(text, record, uid);
+  return text;
+}
+
+// --- export ---
+
+int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records) {
+  if (!IsDirectory(dir) && mkdir(dir.c_str(), 0777) != 0) ThrowErrno(errno, dir, true);
+  std::vector<std::string> uids = ContactUids(records);
+  std::vector<std::string> files(records.size());
+  std::unordered_map<std::string, std::size_t> byUid;
+  std::unordered_map<std::string, std::vector<std::size_t>> byKey;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    byUid.emplace(uids[i], i);
+    byKey[DuplicateKey(records[i])].push_back(i);
+  }
+  auto claim = [&](std::size_t i, const std::string& name) {
+    if (!files[i].empty()) return false;
+    files[i] = name;
+    return true;
+  };
+  std::unordered_map<std::string, std::string> existing;  // name -> content
+  long removed = 0, kept = 0;
+  // Our own files first, by their names; then the others, by what their cards say.
+  std::vector<std::string> others;
+  for (const std::string& name : VcfFiles(dir)) {
+    if (auto it = byUid.find(name.substr(0, name.size() - 4)); it != byUid.end() && claim(it->second, name))
+      existing.emplace(name, ReadHostFile(dir + "/" + name));
+    else
+      others.push_back(name);
+  }
+  for (const std::string& name : others) {
+    const std::string path = dir + "/" + name;
+    std::string text = ReadHostFile(path);
+    const std::string stem = name.substr(0, name.size() - 4);
+    // A card another program wrote, or one of ours under an earlier key: it keeps its
+    // file and UID when it is one of our contacts.
+    bool mine = false;
+    try {
+      for (const VCard& card : ReadVCards(text)) {
+        std::string uid;
+        for (const VCardProperty& p : card.properties)
+          if (p.name == "UID") uid = UnescapeText(p.value);
+        ContactRecord record;
+        ImportTally ignored;
+        long index = -1;
+        if (auto it = byUid.find(uid); it != byUid.end() && files[it->second].empty()) index = static_cast<long>(it->second);
+        if (index < 0 && ContactOfVCard(card, record, ignored))
+          if (auto it = byKey.find(DuplicateKey(record)); it != byKey.end())
+            for (std::size_t i : it->second)
+              if (files[i].empty()) {
+                index = static_cast<long>(i);
+                break;
+              }
+        if (index >= 0 && claim(static_cast<std::size_t>(index), name)) {
+          if (!uid.empty()) uids[static_cast<std::size_t>(index)] = uid;
+          mine = true;
+        }
+        break;  // a vdir holds one card a file
+      }
+    } catch (const ExchangeError&) {
+    }
+    if (mine) {
+      existing.emplace(name, std::move(text));
+    } else if (stem.starts_with("rolvane-")) {
+      DeleteFile(DosPathOf(path));  // its contact was deleted
+      ++removed;
+    } else {
+      ++kept;
+    }
+  }
+  long written = 0, unchanged = 0;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string name = files[i].empty() ? uids[i] + ".vcf" : files[i];
+    const std::string text = CardText(records[i], uids[i]);
+    auto it = existing.find(name);
+    if (it != existing.end() && it->second == text) {
+      ++unchanged;
+      continue;
+    }
+    WriteHostFile(dir + "/" + name, text);
+    ++written;
+  }
+  std::string summary = "rolvane: " + dir + ": " + std::to_string(written) + " written, " +
+                        std::to_string(unchanged) + " unchanged, " + std::to_string(removed) + " removed";
+  if (kept) summary += "; " + Plural(kept, "card", "cards") + " not in CONTACT.DAT kept (bring them in with --import-vcard)";
+  std::puts(summary.c_str());
+  return 0;
+}
+
+int ExportVCard(const std::string& target) {
+  const std::vector<ContactRecord> records = Contacts();
+  // A directory, or a new name that is no .vcf file, is a vdir.
+  struct stat st;
+  const bool exists = stat(target.c_str(), &st) == 0;
+  if ((exists && S_ISDIR(st.st_mode)) || target.ends_with('/') || (!exists && !HasVcfExtension(target)))
+    return ExportVdir(target, records);
+  const std::vector<std::string> uids = ContactUids(records);
+  std::string text;
+  text.reserve(records.size() * 400);
+  for (std::size_t i = 0; i < records.size(); ++i) AppendVCard(text, records[i], uids[i]);
+  WriteHostFile(target, text);
+  std::printf("rolvane: %s written to %s\n", Plural(static_cast<long>(records.size()), "contact", "contacts").c_str(),
+              target.c_str());
+  return 0;
+}
+
+int ExportCsv(const std::string& target) {
+  const std::vector<ContactRecord> records = Contacts();
+  WriteHostFile(target, CsvOfContacts(records));
+  std::printf("rolvane: %s written to %s\n", Plural(static_cast<long>(records.size()), "contact", "contacts").c_str(),
+              target.c_str());
+  return 0;
+}
+
+// --- import ---
+
+int Import(const std::vector<std::string>& paths, bool csv) {
+  std::vector<ImportedContact> imported;
+  ImportTally tally;
+  for (const std::string& path : paths) {
+    std::vector<std::string> files;
+    if (!csv && IsDirectory(path)) {
+      for (const std::string& name : VcfFiles(path)) files.push_back(path + "/" + name);
+    } else {
+      files.push_back(path);
+    }
+    for (const std::string& file : files) {
+      const std::string text = ReadHostFile(file);
+      if (csv) {
+        try {
+          for (ContactRecord& r : ContactsOfCsv(text, tally)) imported.push_back({r, {}});
+        } catch (const ExchangeError& e) {
+          throw VerbFailure(file + ":" + std::to_string(e.line()) + ": " + e.what());
+        }
+        continue;
+      }
+      for (const VCard& card : CardsOf(file, text)) {
+        ImportedContact in;
+        if (!ContactOfVCard(card, in.record, tally)) continue;
+        for (const VCardProperty& p : card.properties)
+          if (p.name == "UID") in.uid = UnescapeText(p.value);
+        imported.push_back(std::move(in));
+      }
+    }
+  }
+  // Everything is read and understood before the data files are touched.
+  SetExchangeDataPath();
+  MergeCounts counts;
+  WhileShared([&] {
+    const FileNumber contactFile = OpenRandom(ExchangeContactFile(), kContactLength);
+    const FileNumber keywordFile = OpenRandom(ExchangeKeywordFile(), kKeywordLength);
+    std::vector<ContactRecord> contacts(static_cast<std::size_t>(RecordCount(contactFile)));
+    if (!contacts.empty()) ReadRecords(contactFile, 1, static_cast<long>(contacts.size()), contacts.data());
+    std::vector<KeywordRecord> keywords(static_cast<std::size_t>(RecordCount(keywordFile)));
+    if (!keywords.empty()) ReadRecords(keywordFile, 1, static_cast<long>(keywords.size()), keywords.data());
+    counts = MergeImported(contacts, keywords, imported);
+    if (counts.added || counts.replaced)
+      ReplaceAllRecords(contactFile, contacts.data(), static_cast<long>(contacts.size()));
+    if (counts.newKeywords) ReplaceAllRecords(keywordFile, keywords.data(), static_cast<long>(keywords.size()));
+    CloseAllFiles();
+  });
+  std::string summary = "rolvane: " + std::to_string(counts.added) + " added, " + std::to_string(counts.replaced) +
+                        " replaced, " + std::to_string(counts.skipped) + " skipped (not newer), " +
+                        std::to_string(tally.dropped) + " dropped (no place in a contact)";
+  if (tally.unmappable) summary += ", " + Plural(tally.unmappable, "character", "characters") + " stored as ?";
+  if (tally.cut) summary += ", " + Plural(tally.cut, "text", "texts") + " cut to the field's width";
+  if (tally.nameless) summary += ", " + Plural(tally.nameless, "entry", "entries") + " without a name left out";
+  if (counts.newKeywords) summary += ", " + Plural(counts.newKeywords, "new keyword", "new keywords");
+  std::puts(summary.c_str());
+  return 0;
+}
+
+// --- the mail client's query ---
+
+int Query(const std::string& text) {
+  std::vector<std::string> words;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) words.push_back(UpperCase(Utf8ToCp437(text.substr(start, end - start))));
+    start = end + 1;
+  }
+  std::string lines;
+  long matches = 0;
+  for (const ContactRecord& r : Contacts()) {
+    if (r.email.IsBlank()) continue;
+    const std::string searched = SearchedText(r);
+    bool found = true;
+    for (const std::string& w : words) found = found && TextFound(searched, w);
+    if (!found) continue;
+    const std::string person = r.firstName.Stripped().empty() ? r.lastName.Stripped()
+                                                              : r.firstName.Stripped() + " " + r.lastName.Stripped();
+    const bool organization = IsOrganization(r.category[0]);
+    const std::string name = organization || person.empty() ? r.organization.Stripped() : person;
+    const std::string other = organization ? person : r.organization.Stripped();
+    lines += Cp437ToUtf8(r.email.Stripped()) + "\t" + Cp437ToUtf8(name) + "\t" + Cp437ToUtf8(other) + "\n";
+    ++matches;
+  }
+  std::printf("rolvane: %s\n", matches ? Plural(matches, "match", "matches").c_str() : "no matches");
+  std::fputs(lines.c_str(), stdout);
+  return 0;
+}
+
+int Fail(const std::string& message) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "rolvane: %s\n", message.c_str());
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> RunExchangeVerb(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const std::string verb = argv[1];
+  std::vector<std::string> args(argv + 2, argv + argc);
+  static const char* const kVerbs[] = {"--export-vcard", "--import-vcard", "--export-csv", "--import-csv", "--query"};
+  if (std::find(std::begin(kVerbs), std::end(kVerbs), verb) == std::end(kVerbs)) return std::nullopt;
+  const bool single = verb.starts_with("--export");
+  if (args.empty() || (single && args.size() != 1))
+    return Fail(verb + (single ? " needs one file name" : verb == "--query" ? " needs a text to look for" : " needs file names"));
+  try {
+    if (verb == "--export-vcard") return ExportVCard(args[0]);
+    if (verb == "--export-csv") return ExportCsv(args[0]);
+    if (verb == "--import-vcard") return Import(args, false);
+    if (verb == "--import-csv") return Import(args, true);
+    std::string text;
+    for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
+    return Query(text);
+  } catch (const VerbFailure& e) {
+    return Fail(e.what());
+  } catch (const DosError& e) {
+    AbandonAllFiles();
+    // The host's own words name the file; a sharing conflict says who holds it.
+    if (e.number() == dos::kPermissionDenied)
+      return Fail(e.detail() + " (" + DosErrorMessage(e.number()) + ")");
+    return Fail(e.detail().empty() ? DosErrorMessage(e.number()) : e.detail());
+  } catch (const std::exception& e) {
+    AbandonAllFiles();
+    return Fail(e.what());
+  }
+}

@@ -1,0 +1,159 @@
+#include "exchange/import_merge.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+#include "records/contact_match.h"
+
+namespace {
+
+std::string HashText(const std::string& key) {
+  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (unsigned char c : key) {
+    hash ^= c;
+    hash *= 1099511628211ULL;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+Field<14>* KeywordSlots(ContactRecord& r, int i) {
+  return i == 0 ? &r.keyword1 : i == 1 ? &r.keyword2 : &r.keyword3;
+}
+
+class KeywordCatalogue {
+ public:
+  explicit KeywordCatalogue(std::vector<KeywordRecord>& keywords) : keywords_(keywords) {
+    for (const KeywordRecord& k : keywords)
+      index_.emplace(ComparableText(FieldView(k.text), kKeywordLength), k.text.Text());
+  }
+  // The slots take KEYWORD.DAT's spelling; a keyword it lacks is added.
+  void Adopt(ContactRecord& record) {
+    for (int i = 0; i < 3; ++i) {
+      Field<14>& slot = *KeywordSlots(record, i);
+      if (slot.IsBlank()) continue;
+      auto [it, added] = index_.emplace(ComparableText(FieldView(slot), kKeywordLength), slot.Text());
+      if (added) {
+        KeywordRecord k;
+        k.text = slot;
+        keywords_.push_back(k);
+        ++newKeywords_;
+      }
+      slot.Set(it->second);
+    }
+  }
+  long Finish() {
+    if (newKeywords_)
+      std::stable_sort(keywords_.begin(), keywords_.end(), [](const KeywordRecord& a, const KeywordRecord& b) {
+        return UpperCase(a.text.Text()) < UpperCase(b.text.Text());
+      });
+    return newKeywords_;
+  }
+
+ private:
+  std::vector<KeywordRecord>& keywords_;
+  std::unordered_map<std::string, std::string> index_;
+  long newKeywords_ = 0;
+};
+
+// Each new contact goes in front of the first one whose key is not smaller, as if added
+// one after the other by the ordered insert; worked out for all of them at once. The
+// first record not smaller than a key is the first where the running greatest key is
+// not smaller, which a binary search finds even in a file out of order.
+void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<ContactRecord>& added) {
+  if (added.empty()) return;
+  std::vector<std::string> runningMax(contacts.size());
+  for (std::size_t i = 0; i < contacts.size(); ++i) {
+    runningMax[i] = InsertKey(contacts[i]);
+    if (i && runningMax[i] < runningMax[i - 1]) runningMax[i] = runningMax[i - 1];
+  }
+  struct Placed {
+    std::size_t place;
+    std::string key;
+    std::size_t order;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(added.size());
+  for (std::size_t j = 0; j < added.size(); ++j) {
+    std::string key = InsertKey(added[j]);
+    const std::size_t place =
+        static_cast<std::size_t>(std::lower_bound(runningMax.begin(), runningMax.end(), key) - runningMax.begin());
+    placed.push_back({place, std::move(key), j});
+  }
+  // Before the same record, the later of two equal keys was inserted in front.
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    if (a.place != b.place) return a.place < b.place;
+    if (a.key != b.key) return a.key < b.key;
+    return a.order > b.order;
+  });
+  std::vector<ContactRecord> merged;
+  merged.reserve(contacts.size() + added.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i <= contacts.size(); ++i) {
+    while (next < placed.size() && placed[next].place == i) merged.push_back(added[placed[next++].order]);
+    if (i < contacts.size()) merged.push_back(contacts[i]);
+  }
+  contacts.swap(merged);
+}
+
+}  // namespace
+
+std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records) {
+  std::vector<std::string> uids;
+  uids.reserve(records.size());
+  std::unordered_map<std::string, int> seen;
+  for (const ContactRecord& r : records) {
+    std::string uid = "rolvane-" + HashText(DuplicateKey(r));
+    const int n = ++seen[uid];
+    if (n > 1) uid += "-" + std::to_string(n);
+    uids.push_back(std::move(uid));
+  }
+  return uids;
+}
+
+MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
+                          const std::vector<ImportedContact>& imported) {
+  MergeCounts counts;
+  KeyIndex byKey(DuplicateKey(ContactRecord{}).size(), contacts.size());
+  std::unordered_map<std::string, std::size_t> byUid;
+  const std::vector<std::string> uids = ContactUids(contacts);
+  for (std::size_t i = 0; i < contacts.size(); ++i) {
+    byKey.Add(DuplicateKey(contacts[i]), static_cast<long>(i));
+    byUid.emplace(uids[i], i);
+  }
+  KeywordCatalogue catalogue(keywords);
+  std::vector<ContactRecord> added;
+  std::vector<bool> moved(contacts.size(), false);
+  for (const ImportedContact& in : imported) {
+    // Our own UID names the contact it was written for, even after a rename elsewhere.
+    long match = -1;
+    if (auto it = byUid.find(in.uid); !in.uid.empty() && it != byUid.end()) match = static_cast<long>(it->second);
+    if (match < 0) match = byKey.Find(DuplicateKey(in.record));
+    ContactRecord record = in.record;
+    catalogue.Adopt(record);
+    if (match < 0) {
+      added.push_back(record);
+      ++counts.added;
+    } else if (IsNewer(record, contacts[static_cast<std::size_t>(match)])) {
+      ContactRecord& current = contacts[static_cast<std::size_t>(match)];
+      if (InsertKey(record) != InsertKey(current)) moved[static_cast<std::size_t>(match)] = true;
+      current = record;
+      ++counts.replaced;
+    } else {
+      ++counts.skipped;
+    }
+  }
+  // A replacement under another name leaves its place for the one its name gives.
+  std::vector<ContactRecord> kept, renamed;
+  if (std::find(moved.begin(), moved.end(), true) != moved.end()) {
+    for (std::size_t i = 0; i < contacts.size(); ++i) (moved[i] ? renamed : kept).push_back(contacts[i]);
+    contacts.swap(kept);
+    renamed.insert(renamed.end(), added.begin(), added.end());
+    added.swap(renamed);
+  }
+  InsertAllInOrder(contacts, added);
+  counts.newKeywords = catalogue.Finish();
+  return counts;
+}

@@ -1,0 +1,32 @@
+// Contacts brought in, merged as the disk utilities merge: a contact with the duplicate
+// key (or the UID) of a current one replaces it only when its stamp is newer; the others
+// are put into their place in the file's order, as a new entry is.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/contact_record.h"
+
+// The UID of each contact in a file: fixed by its duplicate key (last name, first name,
+// organization), so it stays the same from one export to the next; a second contact
+// with the same key gets "-2" after it, and so on, in file order.
+std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records);
+
+struct ImportedContact {
+  ContactRecord record;
+  std::string uid;  // as the card gave it, or empty
+};
+
+struct MergeCounts {
+  long added = 0;
+  long replaced = 0;
+  long skipped = 0;  // duplicates not newer than what the file holds
+  long newKeywords = 0;
+};
+
+// Merges `imported` into the records and keywords of the data files. Keywords the
+// contacts carry are taken in the spelling KEYWORD.DAT has, and added to it (in its
+// order) when it lacks them.
+MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
+                          const std::vector<ImportedContact>& imported);

@@ -1,0 +1,204 @@
+// The command-line verbs on real data files: merging, refusing, waiting, the vdir, the
+// mail client's query.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "exchange/exchange_verbs.h"
+#include "platform/random_file.h"
+#include "records/personal_settings.h"
+#include "tests/browser/lock_holder.h"
+#include "tests/support/contact_fixtures.h"
+#include "tests/support/test_environment.h"
+
+namespace {
+
+struct VerbRun {
+  int status;
+  std::string out, err;
+};
+
+class ExchangeVerbTest : public ContactFileTest {
+ protected:
+  void SetUp() override {
+    ContactFileTest::SetUp();
+    env_.Set("TZ", "UTC");
+    tzset();
+  }
+  void TearDown() override {
+    env_.Restore();
+    tzset();
+    ContactFileTest::TearDown();
+  }
+  VerbRun Verb(std::vector<std::string> args) {
+    args.insert(args.begin(), "rolvane");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    std::optional<int> status = RunExchangeVerb(static_cast<int>(argv.size()), argv.data());
+    VerbRun run{status.value_or(-1), testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    EXPECT_EQ(OpenFileCount(), 0);
+    return run;
+  }
+  static ContactRecord Stamped(ContactRecord r, const char* stamp) {
+    r.stamp.Set(stamp);
+    return r;
+  }
+  TestEnvironment env_;
+};
+
+std::string Card(const std::string& body) { return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n"; }
+
+TEST_F(ExchangeVerbTest, ImportMergesByNameAndNewerStampAndInsertsInOrder) {
+  ContactRecord adams = Stamped(Individual("Adams", "Ann", "555-0001"), "01-01-2020 100");
+  adams.keyword1.Set("FAMILY");
+  Store({adams, Stamped(Individual("Smith", "Sam", "555-0002"), "06-01-2026 100"),
+         Stamped(Individual("Taylor", "Tom"), "01-01-2020 100")});
+  dir_.Write("KEYWORD.DAT", std::string("FAMILY") + std::string(8, ' '));
+  dir_.Write("in.vcf",
+             Card("N:ADAMS ;ann;;;\r\nTEL:555-9999\r\nCATEGORIES:family,Golf\r\nREV:2026-12-01T00:00:00Z\r\n") +
+                 Card("N:Smith;Sam;;;\r\nTEL:555-1111\r\nREV:2021-01-01T00:00:00Z\r\n") +
+                 Card("N:Brown;Bea;;;\r\nEMAIL:bea@example.com\r\nEMAIL:b2@example.com\r\n") +
+                 Card("N:Smith;Sam;;;\r\nNOTE:no REV: never newer\r\n"));
+  const VerbRun run = Verb({"--import-vcard", "in.vcf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "rolvane: 1 added, 1 replaced, 2 skipped (not newer), 1 dropped (no place in a contact), 1 new keyword\n");
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[0].lastName.Trimmed(), "ADAMS");
+  EXPECT_EQ(stored[0].phone.Trimmed(), "555-9999");
+  EXPECT_EQ(stored[0].keyword1.Trimmed(), "FAMILY") << "the spelling KEYWORD.DAT has";
+  EXPECT_EQ(stored[0].keyword2.Trimmed(), "Golf");
+  EXPECT_EQ(stored[0].stamp.Trimmed(), "12-01-2026 0");
+  EXPECT_EQ(stored[1].lastName.Trimmed(), "Brown");
+  EXPECT_EQ(stored[2].phone.Trimmed(), "555-0002") << "the older card left Smith alone";
+  EXPECT_EQ(dir_.Read("KEYWORD.DAT"), std::string("FAMILY        Golf          "));
+}
+
+TEST_F(ExchangeVerbTest, OurUidFollowsAContactRenamedElsewhere) {
+  Store({Stamped(Individual("Adams", "Ann"), "01-01-2020 100"), Stamped(Individual("Baker", "Bo"), "01-01-2020 100")});
+  ASSERT_EQ(Verb({"--export-vcard", "out.vcf"}).status, 0);
+  std::string text = dir_.Read("out.vcf");
+  const std::size_t end = text.find("END:VCARD\r\n") + 11;
+  std::string adams = text.substr(0, end);
+  adams.replace(adams.find("N:Adams;Ann;;;"), 14, "N:Young;Ann;;;");
+  adams.replace(adams.find("REV:"), 20, "REV:20261224T120000Z");
+  dir_.Write("renamed.vcf", adams);
+  const VerbRun run = Verb({"--import-vcard", "renamed.vcf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 2u) << run.out;
+  EXPECT_EQ(stored[0].lastName.Trimmed(), "Baker");
+  EXPECT_EQ(stored[1].lastName.Trimmed(), "Young") << "replaced, then put in its new place";
+}
+
+TEST_F(ExchangeVerbTest, HostileInputChangesNothing) {
+  Store({Individual("Adams", "Ann")});
+  const std::string before = dir_.Read("CONTACT.DAT");
+  std::string tels = "BEGIN:VCARD\nVERSION:4.0\nFN:Many\n";
+  for (int i = 0; i < 1000; ++i) tels += "TEL:" + std::to_string(i) + "\n";
+  tels += "END:VCARD\n";
+  struct Case {
+    const char* verb;
+    std::string text;
+    const char* message;
+  } cases[] = {
+      {"--import-vcard", Card("FN:Ok\r\n") + "BEGIN:VCARD\nNOTE:" + std::string(10 << 20, 'x') + "\n", "bad:6: a line longer"},
+      {"--import-vcard", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "bad:3: binary data"},
+      {"--import-vcard", Card("FN:Ok\r\n") + "BEGIN:VCARD\r\nFN:Cut off\r\n", "bad:5: BEGIN:VCARD without END:VCARD"},
+      {"--import-vcard", tels, "bad:204: more than 200 TEL lines"},
+      {"--import-csv", "Last Name,Notes Line 1\nAmes,\"open quote\n", "bad:2: a quoted field without"},
+      {"--import-csv", "just,some,words\n", "bad:1: the first row names none"},
+  };
+  for (const Case& c : cases) {
+    dir_.Write("bad", c.text);
+    const VerbRun run = Verb({c.verb, "bad"});
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.err.rfind(std::string("rolvane: ") + c.message, 0), 0u) << run.err;
+    EXPECT_EQ(dir_.Read("CONTACT.DAT"), before) << c.message;
+  }
+  EXPECT_FALSE(dir_.Exists("KEYWORD.DAT"));
+  const VerbRun missing = Verb({"--import-vcard", "nowhere.vcf"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("nowhere.vcf"), std::string::npos) << missing.err;
+  EXPECT_EQ(Verb({"--export-vcard"}).status, 1);
+}
+
+TEST_F(ExchangeVerbTest, AnImportWaitsForAnotherCopyOrGivesUp) {
+  Store({Individual("Adams", "Ann")});
+  dir_.Write("in.vcf", Card("N:Brown;Bea;;;\r\n"));
+  {
+    ReleaseAtFirstSleep clock;
+    SetClock(&clock);
+    LockHolder holder(dir_.File("CONTACT.DAT"));
+    clock.holder = &holder;
+    const VerbRun run = Verb({"--import-vcard", "in.vcf"});
+    SetClock(&clock_);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "rolvane: Network file in use - please wait.\n");
+    EXPECT_EQ(Stored().size(), 2u);
+  }
+  const std::string before = dir_.Read("CONTACT.DAT");
+  LockHolder holder(dir_.File("KEYWORD.DAT"));
+  const VerbRun run = Verb({"--import-vcard", "in.vcf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("KEYWORD.DAT: in use by another program (Permission denied)"), std::string::npos) << run.err;
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), before) << "never half an import";
+}
+
+TEST_F(ExchangeVerbTest, TheDataPathComesFromPersonalDat) {
+  std::filesystem::create_directory(dir_.File("data"));
+  PersonalSettings settings = NewPersonalSettings();
+  settings.dataPath.Set(dir_.Dos() + "DATA");
+  dir_.Write("PERSONAL.DAT", std::string(reinterpret_cast<const char*>(&settings), sizeof settings));
+  dir_.Write("data/CONTACT.DAT", ContactBytes({Individual("Adams", "Ann")}));
+  const VerbRun run = Verb({"--export-csv", "out.csv"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(dir_.Read("out.csv").find("Individual (Public),Adams,Ann,"), std::string::npos);
+}
+
+TEST_F(ExchangeVerbTest, VdirKeepsOneFileAContactAndOnlyRewritesWhatChanged) {
+  Store({Individual("Adams", "Ann"), Individual("Baker", "Bo"), Individual("Cole", "Cy")});
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 3 written, 0 unchanged, 0 removed\n");
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir_.File("vdir"))) files.push_back(e.path().filename());
+  ASSERT_EQ(files.size(), 3u);
+  for (const std::string& f : files) EXPECT_TRUE(f.starts_with("rolvane-") && f.ends_with(".vcf")) << f;
+  // A card that came from the phone and was brought in, and one not brought in yet.
+  dir_.Write("vdir/from-phone.vcf", Card("UID:from-phone\r\nFN:Dee Dunn\r\n"));
+  dir_.Write("vdir/stranger.vcf", Card("UID:abc\r\nN:Eve;Ed;;;\r\n"));
+
+  Store({Individual("Baker", "Bo", "555-0101"), Individual("Cole", "Cy"), Individual("Dunn", "Dee")});
+  const VerbRun run = Verb({"--export-vcard", "vdir"});
+  EXPECT_EQ(run.out,
+            "rolvane: vdir: 2 written, 1 unchanged, 1 removed; 1 card not in CONTACT.DAT kept "
+            "(bring them in with --import-vcard)\n");
+  EXPECT_TRUE(dir_.Exists("vdir/stranger.vcf"));
+  const std::string dunn = dir_.Read("vdir/from-phone.vcf");
+  EXPECT_NE(dunn.find("UID:from-phone\r\n"), std::string::npos) << "Dunn keeps the phone's file and UID";
+  EXPECT_NE(dunn.find("N:Dunn;Dee;;;"), std::string::npos) << dunn;
+  int count = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.File("vdir"))) ++count;
+  EXPECT_EQ(count, 4);
+}
+
+TEST_F(ExchangeVerbTest, QueryPrintsAddressNameOther) {
+  ContactRecord ann = Individual("Ames", "Ann");
+  ann.email.Set("ann@example.com");
+  ann.organization.Set("Acme Corp");
+  ContactRecord firm = Organization("(312) Smithers", "", true);
+  firm.email.Set("info@smithers.example");
+  ContactRecord noMail = Individual("Smith", "Sam");
+  Store({ann, firm, noMail});
+  EXPECT_EQ(Verb({"--query", "mith"}).out, "rolvane: 1 match\ninfo@smithers.example\t(312) Smithers\t\n");
+  EXPECT_EQ(Verb({"--query", "312"}).out, "rolvane: 1 match\ninfo@smithers.example\t(312) Smithers\t\n");
+  EXPECT_EQ(Verb({"--query", "ann acme"}).out, "rolvane: 1 match\nann@example.com\tAnn Ames\tAcme Corp\n");
+  EXPECT_EQ(Verb({"--query", "example.com"}).out, "rolvane: no matches\n") << "URL-like words only from their start";
+  EXPECT_EQ(Verb({"--query", "nobody"}).status, 0);
+}
+
+}  // namespace
