@@ -88,37 +88,75 @@ bool FitsTelUri(std::string_view text, bool allowSeparators) {
 
 void AppendTel(std::string& out, const char* type, const std::string& number, const std::string& extension) {
   if (number.empty() && extension.empty()) return;
+  const std::size_t start = out.size();
   if (!number.empty() && FitsTelUri(number, true) && FitsTelUri(extension, false)) {
-    std::string uri = "tel:" + number;
-    if (!extension.empty()) uri += ";ext=" + extension;
-    AppendFolded(out, std::string("TEL;VALUE=uri;TYPE=") + type + ":" + uri);
-    return;
+    out += "TEL;VALUE=uri;TYPE=";
+    out += type;
+    out += ":tel:";
+    out += number;
+    if (!extension.empty()) out += ";ext=" + extension;
+  } else {
+    out += "TEL;VALUE=text;TYPE=";
+    out += type;
+    if (!extension.empty()) out += std::string(";") + kExtensionParameter + "=" + ParameterValue(extension);
+    out += ':';
+    AppendEscaped(out, number);
   }
-  std::string line = std::string("TEL;VALUE=text;TYPE=") + type;
-  if (!extension.empty()) line += std::string(";") + kExtensionParameter + "=" + ParameterValue(extension);
-  AppendFolded(out, line + ":" + EscapeText(number));
+  EndLine(out, start);
 }
 
-// The components of a structured property from the table, escaped and joined by ";".
-std::string Components(const ContactRecord& record, const char* property, int count) {
-  std::vector<std::string> parts(static_cast<std::size_t>(count));
-  for (const ContactFieldMapping& f : kContactFields)
-    if (std::strcmp(f.property, property) == 0) parts[static_cast<std::size_t>(f.component)] = EscapeText(FieldUtf8(record, f));
-  std::string value;
-  for (int i = 0; i < count; ++i) {
-    if (i) value += ';';
-    value += parts[static_cast<std::size_t>(i)];
-  }
-  return value;
+bool IsBlank(const ContactRecord& record, const ContactFieldMapping& field) {
+  const char* bytes = Bytes(record, field);
+  for (std::size_t i = 0; i < field.width; ++i)
+    if (bytes[i] != ' ') return false;
+  return true;
 }
 
-// The items or lines of a property from the table, the blank ones at the end left out.
-std::vector<std::string> Items(const ContactRecord& record, const char* property) {
-  std::vector<std::string> items;
+// A field's text written straight into a line, escaped as a text value or not.
+void AppendField(std::string& out, const ContactRecord& record, const ContactFieldMapping& field, bool escape = true) {
+  const char* bytes = Bytes(record, field);
+  std::size_t n = field.width;
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  bool ascii = true;
+  for (std::size_t i = 0; i < n && ascii; ++i)
+    ascii = static_cast<unsigned char>(bytes[i]) >= 32 && static_cast<unsigned char>(bytes[i]) < 127;
+  const std::string converted = ascii ? std::string() : Cp437ToUtf8(std::string_view(bytes, n));
+  const std::string_view text = ascii ? std::string_view(bytes, n) : std::string_view(converted);
+  if (escape) AppendEscaped(out, text);
+  else out.append(text);
+}
+
+// The fields a property carries, by component (none where the table has none).
+std::vector<const ContactFieldMapping*> FieldsOf(const char* property, int count) {
+  std::vector<const ContactFieldMapping*> fields(static_cast<std::size_t>(count), nullptr);
   for (const ContactFieldMapping& f : kContactFields)
-    if (std::strcmp(f.property, property) == 0) items.push_back(FieldUtf8(record, f));
-  while (!items.empty() && items.back().empty()) items.pop_back();
-  return items;
+    if (std::strcmp(f.property, property) == 0) fields[static_cast<std::size_t>(f.component)] = &f;
+  return fields;
+}
+
+// A structured property's components from the table, joined by ";".
+void AppendComponents(std::string& out, const ContactRecord& record,
+                      const std::vector<const ContactFieldMapping*>& fields) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += ';';
+    if (fields[i]) AppendField(out, record, *fields[i]);
+  }
+}
+
+// The items or lines of a property, up to the last one not blank, or false when all are.
+bool AppendItems(std::string& out, const char* head, const ContactRecord& record,
+                 const std::vector<const ContactFieldMapping*>& fields, const char* separator) {
+  std::size_t used = fields.size();
+  while (used > 0 && IsBlank(record, *fields[used - 1])) --used;
+  if (used == 0) return false;
+  const std::size_t start = out.size();
+  out += head;
+  for (std::size_t i = 0; i < used; ++i) {
+    if (i) out += separator;
+    AppendField(out, record, *fields[i]);
+  }
+  EndLine(out, start);
+  return true;
 }
 
 bool ReadNumber(std::string_view text, std::size_t& at, int digits, int& value) {
@@ -136,6 +174,25 @@ std::string StampOfLocalTime(const std::tm& local) {
   std::string stamp = date + NumberText(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
   stamp.resize(sizeof(ContactRecord::stamp), ' ');
   return stamp;
+}
+
+// The moment a local date and time names. mktime reads the time zone file on every
+// call, which a hundred thousand contacts would feel; localtime_r reads it once, so the
+// offset is found with it: first the one at the moment taken as UTC, then the one at
+// the moment that gives.
+std::time_t LocalMoment(int year, int month, int day, int seconds) {
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_sec = seconds;
+  const std::time_t asUtc = timegm(&fields);
+  if (asUtc == static_cast<std::time_t>(-1)) return asUtc;
+  std::tm local{};
+  localtime_r(&asUtc, &local);
+  std::time_t t = asUtc - local.tm_gmtoff;
+  localtime_r(&t, &local);
+  return asUtc - local.tm_gmtoff;
 }
 
 // --- reading a card ---
@@ -386,9 +443,19 @@ void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::
 }
 
 const ContactFieldMapping& FieldOf(const char* property, int component) {
-  for (const ContactFieldMapping& f : kContactFields)
-    if (f.component == component && std::strcmp(f.property, property) == 0) return f;
-  throw std::logic_error(std::string("no field for ") + property);
+  // Asked for once a field for every contact: the property's first letter (NOTE apart
+  // from N) and the component find it in a table made from the mapping the first time.
+  static constexpr int kSlots = 27, kComponents = 8;
+  auto slot = [](const char* name) { return name[0] == 'N' && name[1] != '\0' ? 26 : (name[0] - 'A') % 26; };
+  static const std::array<std::array<const ContactFieldMapping*, kComponents>, kSlots> table = [&] {
+    std::array<std::array<const ContactFieldMapping*, kComponents>, kSlots> t{};
+    for (const ContactFieldMapping& f : kContactFields) t[static_cast<std::size_t>(slot(f.property))][static_cast<std::size_t>(f.component)] = &f;
+    return t;
+  }();
+  const ContactFieldMapping* f =
+      component >= 0 && component < kComponents ? table[static_cast<std::size_t>(slot(property))][static_cast<std::size_t>(component)] : nullptr;
+  if (!f || f->property[0] != property[0]) throw std::logic_error(std::string("no field for ") + property);
+  return *f;
 }
 
 std::string CategoryText(char code) {
@@ -413,13 +480,7 @@ std::string RevisionOfStamp(const std::string& stamp) {
     return {};
   const double seconds = StampTime(stamp);
   if (month < 1 || month > 12 || day < 1 || day > 31 || seconds < 0 || seconds >= 86400) return {};
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_sec = static_cast<int>(seconds);
-  local.tm_isdst = -1;
-  const std::time_t t = std::mktime(&local);
+  const std::time_t t = LocalMoment(year, month, day, static_cast<int>(seconds));
   if (t == static_cast<std::time_t>(-1)) return {};
   std::tm utc{};
   gmtime_r(&t, &utc);
@@ -482,12 +543,8 @@ std::string StampOfRevision(std::string_view revision) {
       offset = sign * (hours * 3600L + minutes * 60L);
     }
   }
-  std::time_t t;
-  if (utc) {
-    t = timegm(&when) - offset;
-  } else {
-    t = std::mktime(&when);
-  }
+  const std::time_t t = utc ? timegm(&when) - offset
+                           : LocalMoment(year, month, day, when.tm_hour * 3600 + when.tm_min * 60 + when.tm_sec);
   if (t == static_cast<std::time_t>(-1)) return {};
   std::tm local{};
   localtime_r(&t, &local);
@@ -495,44 +552,62 @@ std::string StampOfRevision(std::string_view revision) {
 }
 
 void AppendVCard(std::string& out, const ContactRecord& record, std::string_view uid) {
+  static const auto kNameFields = FieldsOf("N", kNameComponents), kAddressFields = FieldsOf("ADR", kAddressComponents),
+                    kKeywordFields = FieldsOf("CATEGORIES", 3), kNoteFields = FieldsOf("NOTE", 2);
   const char code = record.category[0];
   const bool organization = IsOrganization(code);
   const std::string last = Stripped(FieldUtf8(record, "N", 0)), first = Stripped(FieldUtf8(record, "N", 1));
-  const std::string orgName = FieldUtf8(record, "ORG", 0);
+  const std::string orgName = Stripped(FieldUtf8(record, "ORG", 0));
+  auto begin = [&out](const char* head) {
+    const std::size_t start = out.size();
+    out += head;
+    return start;
+  };
   out += "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Rolvane//Rolvane 2.1(E)//EN\r\n";
-  AppendFolded(out, "UID:" + EscapeText(uid));
+  std::size_t start = begin("UID:");
+  AppendEscaped(out, uid);
+  EndLine(out, start);
   out += organization ? "KIND:org\r\n" : "KIND:individual\r\n";
   const std::string person = Joined(first, last);
-  AppendFolded(out, "FN:" + EscapeText(organization ? (Stripped(orgName).empty() ? person : Stripped(orgName))
-                                                   : (person.empty() ? Stripped(orgName) : person)));
-  if (!organization || !last.empty() || !first.empty())
-    AppendFolded(out, "N:" + Components(record, "N", kNameComponents));
-  if (!orgName.empty()) AppendFolded(out, "ORG:" + EscapeText(orgName));
+  start = begin("FN:");
+  AppendEscaped(out, organization ? (orgName.empty() ? person : orgName) : (person.empty() ? orgName : person));
+  EndLine(out, start);
+  if (!organization || !last.empty() || !first.empty()) {
+    start = begin("N:");
+    AppendComponents(out, record, kNameFields);
+    EndLine(out, start);
+  }
+  auto simple = [&](const char* property, bool escape) {
+    const ContactFieldMapping& field = FieldOf(property, 0);
+    if (IsBlank(record, field)) return;
+    const std::size_t lineStart = out.size();
+    out += property;
+    out += ':';
+    AppendField(out, record, field, escape);
+    EndLine(out, lineStart);
+  };
+  simple("ORG", true);
   AppendTel(out, "voice", FieldUtf8(record, "TEL", 0), FieldUtf8(record, "TEL", 1));
   AppendTel(out, "fax", FieldUtf8(record, "TEL", 2), "");
-  const std::string email = FieldUtf8(record, "EMAIL", 0), url = FieldUtf8(record, "URL", 0);
-  if (!email.empty()) AppendFolded(out, "EMAIL:" + EscapeText(email));
-  if (!url.empty()) AppendFolded(out, "URL:" + url);  // a URI value: nothing escaped
-  const std::string address = Components(record, "ADR", kAddressComponents);
-  if (address.find_first_not_of(';') != std::string::npos) AppendFolded(out, "ADR:" + address);
-  const std::vector<std::string> keywords = Items(record, "CATEGORIES");
-  if (!keywords.empty()) {
-    std::string line = "CATEGORIES:";
-    for (std::size_t i = 0; i < keywords.size(); ++i) line += (i ? "," : "") + EscapeText(keywords[i]);
-    AppendFolded(out, line);
+  simple("EMAIL", true);
+  simple("URL", false);  // a URI value: nothing escaped
+  bool anyAddress = false;
+  for (const ContactFieldMapping* f : kAddressFields) anyAddress = anyAddress || (f && !IsBlank(record, *f));
+  if (anyAddress) {
+    start = begin("ADR:");
+    AppendComponents(out, record, kAddressFields);
+    EndLine(out, start);
   }
+  AppendItems(out, "CATEGORIES:", record, kKeywordFields, ",");
   if (IsValidCategory(code)) out += IsPersonal(code) ? "CLASS:PRIVATE\r\n" : "CLASS:PUBLIC\r\n";
-  const std::vector<std::string> notes = Items(record, "NOTE");
-  if (!notes.empty()) {
-    std::string text;
-    for (std::size_t i = 0; i < notes.size(); ++i) text += (i ? "\n" : "") + notes[i];
-    AppendFolded(out, "NOTE:" + EscapeText(text));
-  }
-  const std::string stamp = record.stamp.Text();
-  const std::string revision = RevisionOfStamp(stamp);
+  AppendItems(out, "NOTE:", record, kNoteFields, "\\n");
+  const std::string revision = RevisionOfStamp(record.stamp.Text());
   if (!revision.empty()) {
-    AppendFolded(out, "REV:" + revision);
-    AppendFolded(out, std::string(kStampProperty) + ":" + EscapeText(Cp437ToUtf8(record.stamp.Trimmed())));
+    out += "REV:" + revision + "\r\n";
+    start = begin(kStampProperty);
+    out += ':';
+    AppendField(out, record, FieldOf("REV", 0));
+    EndLine(out, start);
   }
   out += "END:VCARD\r\n";
 }

@@ -1,11 +1,12 @@
 #include "exchange/contact_store.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include "platform/clock.h"
 #include "platform/dos_error.h"
@@ -72,16 +73,44 @@ std::vector<KeywordRecord> ReadKeywords(const std::string& dosPath) {
   return ReadAll<KeywordRecord>(dosPath, kKeywordLength);
 }
 
+void ForEachContact(const std::string& dosPath, const std::function<void(const ContactRecord&)>& each) {
+  constexpr long kBlock = 4096;
+  const FileNumber file = OpenRandom(dosPath, kContactLength);
+  const long count = RecordCount(file);
+  std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(count, kBlock)));
+  for (long first = 1; first <= count; first += kBlock) {
+    const long n = std::min(kBlock, count - first + 1);
+    ReadRecords(file, first, n, block.data());
+    for (long i = 0; i < n; ++i) each(block[static_cast<std::size_t>(i)]);
+  }
+  CloseFile(file);
+}
+
 std::string ReadHostFile(const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, hostPath);
   struct stat st;
-  if (stat(hostPath.c_str(), &st) != 0) ThrowErrno(errno, hostPath);
-  if (!S_ISREG(st.st_mode)) throw DosError(dos::kPathFileAccessError, hostPath + ": not a plain file");
-  std::ifstream in(hostPath, std::ios::binary);
-  if (!in) ThrowErrno(errno ? errno : EACCES, hostPath);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) throw DosError(dos::kDeviceIoError, hostPath + ": read failed");
-  return std::move(bytes).str();
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    throw DosError(dos::kPathFileAccessError, hostPath + ": not a plain file");
+  }
+  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  std::size_t done = 0;
+  for (;;) {
+    if (done == bytes.size()) bytes.resize(done + 65536);  // it grew meanwhile
+    const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      close(fd);
+      ThrowErrno(err, hostPath);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  bytes.resize(done);
+  return bytes;
 }
 
 void WriteHostFile(const std::string& hostPath, const std::string& bytes) {

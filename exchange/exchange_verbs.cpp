@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -63,9 +64,9 @@ std::vector<std::string> VcfFiles(const std::string& dir) {
   return names;
 }
 
-std::vector<VCard> CardsOf(const std::string& file, const std::string& text) {
+void ForEachCard(const std::string& file, const std::string& text, const std::function<void(const VCard&)>& each) {
   try {
-    return ReadVCards(text);
+    ReadVCards(text, each);
   } catch (const ExchangeError& e) {
     throw VerbFailure(file + ":" + std::to_string(e.line()) + ": " + e.what());
   }
@@ -173,19 +174,27 @@ int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records
 }
 
 int ExportVCard(const std::string& target) {
-  const std::vector<ContactRecord> records = Contacts();
   // A directory, or a new name that is no .vcf file, is a vdir.
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
   if ((exists && S_ISDIR(st.st_mode)) || target.ends_with('/') || (!exists && !HasVcfExtension(target)))
-    return ExportVdir(target, records);
-  const std::vector<std::string> uids = ContactUids(records);
+    return ExportVdir(target, Contacts());
+  SetExchangeDataPath();
   std::string text;
-  text.reserve(records.size() * 400);
-  for (std::size_t i = 0; i < records.size(); ++i) AppendVCard(text, records[i], uids[i]);
+  long written = 0;
+  WhileShared([&] {
+    text.clear();
+    text.reserve(static_cast<std::size_t>(FileLength(ExchangeContactFile()) / kContactLength) * 360);
+    written = 0;
+    UidMaker uids(1024);
+    ForEachContact(ExchangeContactFile(), [&](const ContactRecord& r) {
+      if (!IsValidCategory(r.category[0])) return;
+      AppendVCard(text, r, uids.Next(r));
+      ++written;
+    });
+  });
   WriteHostFile(target, text);
-  std::printf("rolvane: %s written to %s\n", Plural(static_cast<long>(records.size()), "contact", "contacts").c_str(),
-              target.c_str());
+  std::printf("rolvane: %s written to %s\n", Plural(written, "contact", "contacts").c_str(), target.c_str());
   return 0;
 }
 
@@ -219,13 +228,13 @@ int Import(const std::vector<std::string>& paths, bool csv) {
         }
         continue;
       }
-      for (const VCard& card : CardsOf(file, text)) {
+      ForEachCard(file, text, [&](const VCard& card) {
         ImportedContact in;
-        if (!ContactOfVCard(card, in.record, tally)) continue;
+        if (!ContactOfVCard(card, in.record, tally)) return;
         for (const VCardProperty& p : card.properties)
           if (p.name == "UID") in.uid = UnescapeText(p.value);
         imported.push_back(std::move(in));
-      }
+      });
     }
   }
   // Everything is read and understood before the data files are touched.

@@ -8,12 +8,16 @@
 
 namespace {
 
-std::string HashText(const std::string& key) {
+std::uint64_t KeyHash(const std::string& key) {
   std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
   for (unsigned char c : key) {
     hash ^= c;
     hash *= 1099511628211ULL;
   }
+  return hash;
+}
+
+std::string HashText(std::uint64_t hash) {
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -100,16 +104,19 @@ void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<Co
 
 }  // namespace
 
+std::string UidMaker::Next(const ContactRecord& record) {
+  const std::uint64_t hash = KeyHash(DuplicateKey(record));
+  std::string uid = "rolvane-" + HashText(hash);
+  const int n = ++seen_[hash];
+  if (n > 1) uid += "-" + std::to_string(n);
+  return uid;
+}
+
 std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records) {
   std::vector<std::string> uids;
   uids.reserve(records.size());
-  std::unordered_map<std::string, int> seen;
-  for (const ContactRecord& r : records) {
-    std::string uid = "rolvane-" + HashText(DuplicateKey(r));
-    const int n = ++seen[uid];
-    if (n > 1) uid += "-" + std::to_string(n);
-    uids.push_back(std::move(uid));
-  }
+  UidMaker maker(records.size());
+  for (const ContactRecord& r : records) uids.push_back(maker.Next(r));
   return uids;
 }
 

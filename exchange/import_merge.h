@@ -3,7 +3,9 @@
 // are put into their place in the file's order, as a new entry is.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "records/contact_record.h"
@@ -12,6 +14,15 @@
 // organization), so it stays the same from one export to the next; a second contact
 // with the same key gets "-2" after it, and so on, in file order.
 std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records);
+// The same, one contact after the other in file order.
+class UidMaker {
+ public:
+  explicit UidMaker(std::size_t expected) { seen_.reserve(expected); }
+  std::string Next(const ContactRecord& record);
+
+ private:
+  std::unordered_map<std::uint64_t, int> seen_;
+};
 
 struct ImportedContact {
   ContactRecord record;

@@ -1,7 +1,7 @@
 #include "exchange/vcard_reader.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <functional>
 
 #include "exchange/exchange_error.h"
 #include "platform/cp437.h"
@@ -190,7 +190,7 @@ std::string_view LineHead(std::string_view line) {
 
 class CardCollector {
  public:
-  explicit CardCollector(std::vector<VCard>& cards) : cards_(cards) {}
+  explicit CardCollector(const std::function<void(const VCard&)>& each) : each_(each) {}
 
   void Take(std::string_view line, long number) {
     if (!ParseLine(line, number, property_)) return;
@@ -198,10 +198,9 @@ class CardCollector {
     if (!inCard_) {
       if (!isBegin) throw ExchangeError(number, "expected BEGIN:VCARD");
       inCard_ = true;
-      card_ = VCard{};
+      card_.properties.clear();
       card_.version = "3.0";
       card_.line = number;
-      counts_.clear();
       return;
     }
     if (isBegin) throw ExchangeError(number, "BEGIN:VCARD inside a card");
@@ -209,7 +208,7 @@ class CardCollector {
       if (!EqualIgnoringCase(property_.value, "VCARD"))
         throw ExchangeError(number, "END:" + property_.value.substr(0, 20) + " inside a card");
       inCard_ = false;
-      cards_.push_back(std::move(card_));
+      each_(card_);
       return;
     }
     if (property_.name == "VERSION") {
@@ -218,11 +217,18 @@ class CardCollector {
       card_.version = property_.value;
       return;
     }
-    if (++counts_[property_.name] > kMaxPropertiesOfOneName)
-      throw ExchangeError(number, "more than " + std::to_string(kMaxPropertiesOfOneName) + " " +
-                                      property_.name + " lines in one card");
+    // Only a card of many lines is looked at for too many of one name.
+    if (card_.properties.size() >= kMaxPropertiesOfOneName) {
+      if (card_.properties.size() >= 10 * kMaxPropertiesOfOneName)
+        throw ExchangeError(number, "more than " + std::to_string(10 * kMaxPropertiesOfOneName) + " lines in one card");
+      std::size_t same = 1;
+      for (const VCardProperty& p : card_.properties) same += p.name == property_.name;
+      if (same > kMaxPropertiesOfOneName)
+        throw ExchangeError(number, "more than " + std::to_string(kMaxPropertiesOfOneName) + " " +
+                                        property_.name + " lines in one card");
+    }
     DecodeValue(property_, card_.version);
-    card_.properties.push_back(property_);
+    card_.properties.push_back(std::move(property_));
   }
 
   void Finish() {
@@ -230,11 +236,10 @@ class CardCollector {
   }
 
  private:
-  std::vector<VCard>& cards_;
+  const std::function<void(const VCard&)>& each_;
   VCard card_;
   VCardProperty property_;
   bool inCard_ = false;
-  std::unordered_map<std::string, std::size_t> counts_;
 };
 
 }  // namespace
@@ -261,14 +266,19 @@ std::string VCardProperty::Parameter(std::string_view wanted) const {
 }
 
 std::vector<VCard> ReadVCards(std::string_view text) {
+  std::vector<VCard> cards;
+  ReadVCards(text, [&cards](const VCard& card) { cards.push_back(card); });
+  return cards;
+}
+
+void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each) {
   if (const void* nul = std::memchr(text.data(), 0, text.size())) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
     long line = 1;
     for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
     throw ExchangeError(line, "binary data, not a vCard file");
   }
-  std::vector<VCard> cards;
-  CardCollector collector(cards);
+  CardCollector collector(each);
   std::string logical;
   long logicalLine = 0, number = 0;
   bool have = false, quotedPrintable = false, base64 = false;
@@ -302,7 +312,6 @@ std::vector<VCard> ReadVCards(std::string_view text) {
   }
   if (have) collector.Take(logical, logicalLine);
   collector.Finish();
-  return cards;
 }
 
 std::string UnescapeText(std::string_view value) {

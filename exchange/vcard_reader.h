@@ -3,6 +3,7 @@
 // split into group, name, parameters and value.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ constexpr std::size_t kMaxPropertiesOfOneName = 200;
 // Every card of `text`. Throws ExchangeError naming the line for anything that is not a
 // well-formed sequence of cards.
 std::vector<VCard> ReadVCards(std::string_view text);
+// The same, each card handed to `each` as soon as it is read (and gone afterwards).
+void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each);
 
 // A text value without its escapes: \n is a line break, \, \; \: and \\ the character.
 std::string UnescapeText(std::string_view value);
