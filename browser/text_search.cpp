@@ -27,48 +27,6 @@ constexpr int kBarMode = 4;
 constexpr int kSearchTextWidth = 20;
 constexpr double kFrameSeconds = 1.0 / 30;
 
-// Where each searched field lies in the record, in the order they are searched.
-struct Span {
-  std::size_t offset, width;
-};
-#define SEARCHED(field) Span{offsetof(ContactRecord, field), sizeof(ContactRecord::field)}
-constexpr std::array<Span, 13> kSearched = {
-    SEARCHED(lastName), SEARCHED(firstName), SEARCHED(organization), SEARCHED(email),
-    SEARCHED(address1), SEARCHED(address2),  SEARCHED(city),         SEARCHED(state),
-    SEARCHED(country),  SEARCHED(notes1),    SEARCHED(notes2),       SEARCHED(phone),
-    SEARCHED(fax)};
-#undef SEARCHED
-
-constexpr std::size_t SearchedLength() {
-  std::size_t n = kSearched.size() - 1;  // the blanks between them
-  for (const Span& f : kSearched) n += f.width;
-  return n;
-}
-
-std::array<unsigned char, 256> UpperTable() {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = UpperCaseChar(static_cast<unsigned char>(c));
-  return t;
-}
-
-// The searched text built into a buffer that is used again for every record.
-class SearchedBuffer {
- public:
-  std::string_view Of(const ContactRecord& record) {
-    static const std::array<unsigned char, 256> upper = UpperTable();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-    char* out = text_.data();
-    for (const Span& f : kSearched) {
-      if (out != text_.data()) *out++ = ' ';
-      for (std::size_t i = 0; i < f.width; ++i) *out++ = static_cast<char>(upper[bytes[f.offset + i]]);
-    }
-    return {text_.data(), static_cast<std::size_t>(out - text_.data())};
-  }
-
- private:
-  std::array<char, SearchedLength()> text_;
-};
-
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -179,29 +137,6 @@ bool SearchPass(const std::string& fileName) {
 }
 
 }  // namespace
-
-std::string SearchedText(const ContactRecord& record) {
-  SearchedBuffer buffer;
-  return std::string(buffer.Of(record));
-}
-
-bool TextFound(std::string_view searched, std::string_view text) {
-  if (text.empty()) return true;  // the first blank ends a word, and the empty word is it
-  if (text.find(' ') != std::string_view::npos) return false;
-  const std::size_t size = searched.size(), length = text.size();
-  auto at = [&](std::size_t p) {
-    return p + length <= size && std::memcmp(searched.data() + p, text.data(), length) == 0;
-  };
-  for (std::size_t p = 0; p < size;) {
-    if (searched[p] == ' ') {
-      ++p;
-      continue;
-    }
-    if (at(p) || at(p + 1)) return true;  // a blank at p + 1 cannot match: text has none
-    while (p < size && searched[p] != ' ') ++p;
-  }
-  return false;
-}
 
 void TextSearch(const std::string& fileName) {
   Ask();

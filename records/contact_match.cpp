@@ -20,16 +20,13 @@ void PutComparable(std::string_view text, std::size_t width, char* out) {
   for (; n < width; ++n) out[n] = ' ';
 }
 
-// The key written straight into `out` (80 bytes), without a string per record.
+}  // namespace
+
 void PutDuplicateKey(const ContactRecord& record, char* out) {
   PutComparable(FieldView(record.lastName), 20, out);
   PutComparable(FieldView(record.firstName), 20, out + 20);
   PutComparable(FieldView(record.organization), 40, out + 40);
 }
-
-constexpr std::size_t kDuplicateKeyLength = 20 + 20 + 40;
-
-}  // namespace
 
 std::string ComparableText(std::string_view text, std::size_t width) {
   std::string out(width, ' ');
@@ -104,37 +101,31 @@ constexpr std::array<Span, 13> kSearched = {
     SEARCHED(fax)};
 #undef SEARCHED
 
-constexpr std::size_t SearchedLength() {
-  std::size_t n = kSearched.size() - 1;  // the blanks between them
-  for (const Span& f : kSearched) n += f.width;
-  return n;
-}
-
 std::array<unsigned char, 256> UpperTable() {
   std::array<unsigned char, 256> t{};
   for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = UpperCaseChar(static_cast<unsigned char>(c));
   return t;
 }
 
-// The searched text built into a buffer that is used again for every record.
-class SearchedBuffer {
- public:
-  std::string_view Of(const ContactRecord& record) {
-    static const std::array<unsigned char, 256> upper = UpperTable();
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-    char* out = text_.data();
-    for (const Span& f : kSearched) {
-      if (out != text_.data()) *out++ = ' ';
-      for (std::size_t i = 0; i < f.width; ++i) *out++ = static_cast<char>(upper[bytes[f.offset + i]]);
-    }
-    return {text_.data(), static_cast<std::size_t>(out - text_.data())};
-  }
-
- private:
-  std::array<char, SearchedLength()> text_;
-};
-
 }  // namespace
+
+constexpr std::size_t SearchedLength() {
+  std::size_t n = kSearched.size() - 1;  // the blanks between them
+  for (const Span& f : kSearched) n += f.width;
+  return n;
+}
+static_assert(SearchedBuffer::kLength == SearchedLength());
+
+std::string_view SearchedBuffer::Of(const ContactRecord& record) {
+  static const std::array<unsigned char, 256> upper = UpperTable();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+  char* out = text_.data();
+  for (const Span& f : kSearched) {
+    if (out != text_.data()) *out++ = ' ';
+    for (std::size_t i = 0; i < f.width; ++i) *out++ = static_cast<char>(upper[bytes[f.offset + i]]);
+  }
+  return {text_.data(), static_cast<std::size_t>(out - text_.data())};
+}
 
 std::string SearchedText(const ContactRecord& record) {
   SearchedBuffer buffer;

@@ -2,6 +2,7 @@
 // copies (as merging and bringing contacts in decide them), and the text search's words.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -22,6 +23,9 @@ std::string ComparableText(std::string_view text, std::size_t width);
 // The duplicate key of a contact: last name, first name and organization, each
 // compared as above (80 bytes).
 std::string DuplicateKey(const ContactRecord& record);
+// The same key written straight into `out`, without a string per record.
+constexpr std::size_t kDuplicateKeyLength = 20 + 20 + 40;
+void PutDuplicateKey(const ContactRecord& record, char* out);
 // Whether `candidate` is newer than `existing` by its stamp: a later date, or the same
 // date and a later time. Equal stamps are not newer.
 bool IsNewer(const ContactRecord& candidate, const ContactRecord& existing);
@@ -46,6 +50,17 @@ class KeyIndex {
 
 // The fields searched, in order, each at full width, one blank between them, upper-cased.
 std::string SearchedText(const ContactRecord& record);
+// The same text built into a buffer that is used again for every record.
+class SearchedBuffer {
+ public:
+  // Last name, first name, organization, e-mail, both address lines, city, state,
+  // country, both notes lines, phone, fax; and the twelve blanks between them.
+  static constexpr std::size_t kLength = 20 + 20 + 40 + 45 + 40 + 40 + 20 + 2 + 2 + 70 + 70 + 14 + 14 + 12;
+  std::string_view Of(const ContactRecord& record);
+
+ private:
+  std::array<char, kLength> text_;
+};
 // Whether `text` (upper-cased, without blanks at its ends) begins a word of `searched`,
 // or begins one character into one: words are runs of non-blanks, so 312 is found in
 // (312) and MITH in SMITH. A text holding a blank is never found; an empty one always is.
