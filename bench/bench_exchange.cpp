@@ -1,6 +1,6 @@
 // Contacts out to vCard and back in through the command-line verbs, over CONTACT.DAT
-// files of 1,000, 10,000 and 100,000 contacts, against a plain read and write of the
-// same file.
+// files of 1,000, 10,000 and 100,000 contacts, each reported as a ratio to a plain read
+// and write of the same file.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,14 +57,30 @@ const std::string& VCardFile(long n) {
   return files.emplace(n, file).first->second;
 }
 
-void ReportContacts(benchmark::State& state) {
+// Times `activity` each iteration next to the reference, a plain read and write of the
+// same CONTACT.DAT (read whole, written to a temporary, flushed, renamed over it);
+// `prepare` runs first, untimed.
+template <class Prepare, class Activity>
+void Measure(benchmark::State& state, Prepare prepare, Activity activity) {
+  const std::string contacts = Dir().ContactDirectory(state.range(0)) + "/CONTACT.DAT";
+  double plain = 0, timed = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    plain += PlainReadAndWrite(contacts);
+    prepare();
+    state.ResumeTiming();
+    const double start = Now();
+    activity();
+    timed += Now() - start;
+  }
+  state.counters["plain_ms"] = plain / static_cast<double>(state.iterations()) * 1000;
+  state.counters["ratio"] = timed / plain;
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_ExportVCard(benchmark::State& state) {
   const std::string& dir = Dir().ContactDirectory(state.range(0));
-  for (auto _ : state) Verb(dir, {"--export-vcard", dir + "/out.vcf"});
-  ReportContacts(state);
+  Measure(state, [] {}, [&] { Verb(dir, {"--export-vcard", dir + "/out.vcf"}); });
 }
 
 // Into an empty data directory: every contact new, each put in its place.
@@ -72,45 +88,23 @@ void BM_ImportVCard(benchmark::State& state) {
   const std::string& file = VCardFile(state.range(0));
   const std::string dir = Dir().Host() + "/import-" + std::to_string(state.range(0));
   std::filesystem::create_directory(dir);
-  for (auto _ : state) {
-    state.PauseTiming();
-    std::filesystem::remove(dir + "/CONTACT.DAT");
-    std::filesystem::remove(dir + "/KEYWORD.DAT");
-    state.ResumeTiming();
-    Verb(dir, {"--import-vcard", file});
-  }
-  ReportContacts(state);
+  Measure(
+      state,
+      [&] {
+        std::filesystem::remove(dir + "/CONTACT.DAT");
+        std::filesystem::remove(dir + "/KEYWORD.DAT");
+      },
+      [&] { Verb(dir, {"--import-vcard", file}); });
 }
 
-// Into the file the cards came from: every contact a duplicate, none newer.
+// Into the file the cards came from: every contact there already.
 void BM_ImportVCardAgain(benchmark::State& state) {
   const std::string& file = VCardFile(state.range(0));
   const std::string& dir = Dir().ContactDirectory(state.range(0));
-  for (auto _ : state) Verb(dir, {"--import-vcard", file});
-  ReportContacts(state);
-}
-
-// The reference: CONTACT.DAT read whole, written to a temporary, flushed and renamed
-// over itself, as the file layer writes back.
-void BM_RefReadWrite(benchmark::State& state) {
-  const std::string path = Dir().ContactDirectory(state.range(0)) + "/CONTACT.DAT";
-  const std::string temp = path + ".ref";
-  std::string all(static_cast<std::size_t>(state.range(0)) * kContactLength, '\0');
-  for (auto _ : state) {
-    int in = open(path.c_str(), O_RDONLY);
-    Check(read(in, all.data(), all.size()) == static_cast<ssize_t>(all.size()));
-    close(in);
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    Check(write(out, all.data(), all.size()) == static_cast<ssize_t>(all.size()));
-    Check(fsync(out) == 0);
-    close(out);
-    Check(rename(temp.c_str(), path.c_str()) == 0);
-  }
-  ReportContacts(state);
+  Measure(state, [] {}, [&] { Verb(dir, {"--import-vcard", file}); });
 }
 
 #define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
-BENCHMARK(BM_RefReadWrite) SIZES;
 BENCHMARK(BM_ExportVCard) SIZES;
 BENCHMARK(BM_ImportVCard) SIZES;
 BENCHMARK(BM_ImportVCardAgain) SIZES;

@@ -1,5 +1,6 @@
 #include "exchange/contact_mapping.h"
 
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -400,9 +401,9 @@ class CardReader {
     // Our own exact stamp holds while the REV is the one written with it; a REV changed
     // elsewhere means the card changed there, and then it is the REV that counts.
     std::string stamp = StampOfRevision(revision);
-    if (!exactStamp.empty() && (revision.empty() || RevisionOfStamp(exactStamp) == RevisionOfStamp(stamp)) &&
-        StampDate(exactStamp) > 0)
-      stamp = exactStamp;
+    const bool sameMoment = stamp.compare(0, 10, exactStamp, 0, 10) == 0 &&
+                            std::floor(StampTime(exactStamp)) == StampTime(stamp);
+    if (!exactStamp.empty() && (revision.empty() || sameMoment) && StampDate(exactStamp) > 0) stamp = exactStamp;
     record_.stamp.Set(stamp);
   }
 

@@ -4,13 +4,16 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -64,11 +67,82 @@ std::vector<std::string> VcfFiles(const std::string& dir) {
   return names;
 }
 
-void ForEachCard(const std::string& file, const std::string& text, const std::function<void(const VCard&)>& each) {
-  try {
-    ReadVCards(text, each);
-  } catch (const ExchangeError& e) {
-    throw VerbFailure(file + ":" + std::to_string(e.line()) + ": " + e.what());
+// Where a piece of a vCard file may end: before a BEGIN:VCARD line that does not go on
+// a quoted-printable line (whose "=" at the end joins the next line to it).
+std::size_t PieceEnd(std::string_view text, std::size_t from) {
+  for (std::size_t at = from; at < text.size();) {
+    const std::size_t begin = text.find("\nBEGIN:VCARD", at);
+    if (begin == std::string_view::npos) break;
+    std::size_t last = begin;
+    if (last > 0 && text[last - 1] == '\r') --last;
+    if (last == 0 || text[last - 1] != '=') return begin + 1;
+    at = begin + 1;
+  }
+  return text.size();
+}
+
+// The contacts of a vCard file, in the file's order. A large file is read in pieces side
+// by side, each starting at a card; the first fault in the file is the one reported, as
+// reading it from the top would find it.
+void ReadContactCards(const std::string& file, std::string_view text, std::vector<ImportedContact>& imported,
+                      ImportTally& tally) {
+  constexpr std::size_t kPiece = 2 << 20;
+  struct Piece {
+    std::string_view text;
+    long firstLine = 1;
+    std::vector<ImportedContact> contacts;
+    ImportTally tally;
+    std::optional<ExchangeError> error;
+  };
+  std::vector<Piece> pieces;
+  long line = 1;
+  for (std::size_t start = 0; start < text.size() || pieces.empty();) {
+    const std::size_t end = start + kPiece >= text.size() ? text.size() : PieceEnd(text, start + kPiece);
+    Piece piece;
+    piece.text = text.substr(start, end - start);
+    piece.firstLine = line;
+    line += static_cast<long>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+    pieces.push_back(std::move(piece));
+    start = end;
+    if (end == text.size()) break;
+  }
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < pieces.size();) {
+      Piece& piece = pieces[i];
+      try {
+        ReadVCards(piece.text, [&piece](const VCard& card) {
+          ImportedContact in;
+          if (!ContactOfVCard(card, in.record, piece.tally)) return;
+          for (const VCardProperty& p : card.properties)
+            if (p.name == "UID") in.uid = UnescapeText(p.value);
+          piece.contacts.push_back(std::move(in));
+        });
+      } catch (const ExchangeError& e) {
+        // A card left open at a piece's end is open when the next piece's BEGIN comes.
+        if (i + 1 < pieces.size() && std::string_view(e.what()) == "BEGIN:VCARD without END:VCARD")
+          piece.error.emplace(pieces[i + 1].firstLine, "BEGIN:VCARD inside a card");
+        else
+          piece.error.emplace(piece.firstLine + e.line() - 1, e.what());
+      }
+    }
+  };
+  const std::size_t threads = std::min<std::size_t>({pieces.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (std::thread& h : helpers) h.join();
+  std::size_t total = imported.size();
+  for (const Piece& piece : pieces) total += piece.contacts.size();
+  imported.reserve(total);
+  for (Piece& piece : pieces) {
+    if (piece.error) throw VerbFailure(file + ":" + std::to_string(piece.error->line()) + ": " + piece.error->what());
+    imported.insert(imported.end(), std::make_move_iterator(piece.contacts.begin()),
+                    std::make_move_iterator(piece.contacts.end()));
+    tally.dropped += piece.tally.dropped;
+    tally.unmappable += piece.tally.unmappable;
+    tally.cut += piece.tally.cut;
+    tally.nameless += piece.tally.nameless;
   }
 }
 
@@ -147,7 +221,7 @@ int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records
     }
     if (mine) {
       existing.emplace(name, std::move(text));
-    } else if (stem.starts_with("rolvane-")) {
+    } else if (stem.starts_with(kUidPrefix)) {
       DeleteFile(DosPathOf(path));  // its contact was deleted
       ++removed;
     } else {
@@ -228,13 +302,7 @@ int Import(const std::vector<std::string>& paths, bool csv) {
         }
         continue;
       }
-      ForEachCard(file, text, [&](const VCard& card) {
-        ImportedContact in;
-        if (!ContactOfVCard(card, in.record, tally)) return;
-        for (const VCardProperty& p : card.properties)
-          if (p.name == "UID") in.uid = UnescapeText(p.value);
-        imported.push_back(std::move(in));
-      });
+      ReadContactCards(file, text, imported, tally);
     }
   }
   // Everything is read and understood before the data files are touched.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 #include "records/contact_match.h"
@@ -18,8 +19,8 @@ std::uint64_t KeyHash(const std::string& key) {
 }
 
 std::string HashText(std::uint64_t hash) {
-  char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = "0123456789abcdef"[hash & 15];
   return text;
 }
 
@@ -33,19 +34,25 @@ class KeywordCatalogue {
     for (const KeywordRecord& k : keywords)
       index_.emplace(ComparableText(FieldView(k.text), kKeywordLength), k.text.Text());
   }
-  // The slots take KEYWORD.DAT's spelling; a keyword it lacks is added.
-  void Adopt(ContactRecord& record) {
+  // The slots take KEYWORD.DAT's spelling.
+  void Spell(ContactRecord& record) const {
     for (int i = 0; i < 3; ++i) {
       Field<14>& slot = *KeywordSlots(record, i);
       if (slot.IsBlank()) continue;
-      auto [it, added] = index_.emplace(ComparableText(FieldView(slot), kKeywordLength), slot.Text());
-      if (added) {
-        KeywordRecord k;
-        k.text = slot;
-        keywords_.push_back(k);
-        ++newKeywords_;
-      }
-      slot.Set(it->second);
+      auto it = index_.find(ComparableText(FieldView(slot), kKeywordLength));
+      if (it != index_.end()) slot.Set(it->second);
+    }
+  }
+  // A keyword KEYWORD.DAT lacks is added to it.
+  void Adopt(const ContactRecord& record) {
+    for (int i = 0; i < 3; ++i) {
+      const Field<14>& slot = *KeywordSlots(const_cast<ContactRecord&>(record), i);
+      if (slot.IsBlank()) continue;
+      if (!index_.emplace(ComparableText(FieldView(slot), kKeywordLength), slot.Text()).second) continue;
+      KeywordRecord k;
+      k.text = slot;
+      keywords_.push_back(k);
+      ++newKeywords_;
     }
   }
   long Finish() {
@@ -66,7 +73,7 @@ class KeywordCatalogue {
 // one after the other by the ordered insert; worked out for all of them at once. The
 // first record not smaller than a key is the first where the running greatest key is
 // not smaller, which a binary search finds even in a file out of order.
-void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<ContactRecord>& added) {
+void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<const ContactRecord*>& added) {
   if (added.empty()) return;
   std::vector<std::string> runningMax(contacts.size());
   for (std::size_t i = 0; i < contacts.size(); ++i) {
@@ -81,7 +88,7 @@ void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<Co
   std::vector<Placed> placed;
   placed.reserve(added.size());
   for (std::size_t j = 0; j < added.size(); ++j) {
-    std::string key = InsertKey(added[j]);
+    std::string key = InsertKey(*added[j]);
     const std::size_t place =
         static_cast<std::size_t>(std::lower_bound(runningMax.begin(), runningMax.end(), key) - runningMax.begin());
     placed.push_back({place, std::move(key), j});
@@ -96,7 +103,7 @@ void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<Co
   merged.reserve(contacts.size() + added.size());
   std::size_t next = 0;
   for (std::size_t i = 0; i <= contacts.size(); ++i) {
-    while (next < placed.size() && placed[next].place == i) merged.push_back(added[placed[next++].order]);
+    while (next < placed.size() && placed[next].place == i) merged.push_back(*added[placed[next++].order]);
     if (i < contacts.size()) merged.push_back(contacts[i]);
   }
   contacts.swap(merged);
@@ -106,7 +113,7 @@ void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<Co
 
 std::string UidMaker::Next(const ContactRecord& record) {
   const std::uint64_t hash = KeyHash(DuplicateKey(record));
-  std::string uid = "rolvane-" + HashText(hash);
+  std::string uid = kUidPrefix + HashText(hash);
   const int n = ++seen_[hash];
   if (n > 1) uid += "-" + std::to_string(n);
   return uid;
@@ -121,29 +128,57 @@ std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records) 
 }
 
 MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
-                          const std::vector<ImportedContact>& imported) {
+                          std::vector<ImportedContact>& imported) {
   MergeCounts counts;
-  KeyIndex byKey(DuplicateKey(ContactRecord{}).size(), contacts.size());
-  std::unordered_map<std::string, std::size_t> byUid;
-  const std::vector<std::string> uids = ContactUids(contacts);
+  KeyIndex byKey(kDuplicateKeyLength, contacts.size());
+  char key[kDuplicateKeyLength];
+  // The records of each key, chained in file order from the first.
+  std::vector<long> nextSameKey(contacts.size(), -1), lastOfKey(contacts.size(), -1);
   for (std::size_t i = 0; i < contacts.size(); ++i) {
-    byKey.Add(DuplicateKey(contacts[i]), static_cast<long>(i));
-    byUid.emplace(uids[i], i);
+    PutDuplicateKey(contacts[i], key);
+    byKey.Add({key, sizeof key}, static_cast<long>(i));
+    const auto first = static_cast<std::size_t>(byKey.Find({key, sizeof key}));
+    if (first != i) nextSameKey[static_cast<std::size_t>(lastOfKey[first])] = static_cast<long>(i);
+    lastOfKey[first] = static_cast<long>(i);
+  }
+  // Our own UID names the contact it was written for, even after a rename elsewhere;
+  // but only a contact whose key no other one shares has a UID that stays its own when
+  // the file's order changes. They are only worked out when a card carries one.
+  const bool ours = std::any_of(imported.begin(), imported.end(),
+                                [](const ImportedContact& in) { return in.uid.starts_with(kUidPrefix); });
+  std::unordered_map<std::string, std::size_t> byUid;
+  if (ours) {
+    UidMaker uids(contacts.size());
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+      std::string uid = uids.Next(contacts[i]);
+      if (nextSameKey[i] < 0 && lastOfKey[i] == static_cast<long>(i)) byUid.emplace(std::move(uid), i);
+    }
   }
   KeywordCatalogue catalogue(keywords);
-  std::vector<ContactRecord> added;
+  std::vector<const ContactRecord*> added;
   std::vector<bool> moved(contacts.size(), false);
-  for (const ImportedContact& in : imported) {
-    // Our own UID names the contact it was written for, even after a rename elsewhere.
-    long match = -1;
+  for (ImportedContact& in : imported) {
+    ContactRecord& record = in.record;
+    catalogue.Spell(record);
+    PutDuplicateKey(record, key);
+    const long first = byKey.Find({key, sizeof key});
+    // A contact the file holds already, byte for byte, is left alone whatever its stamp
+    // says about the others of its name.
+    bool same = false;
+    for (long j = first; j >= 0 && !same; j = nextSameKey[static_cast<std::size_t>(j)])
+      same = std::memcmp(&contacts[static_cast<std::size_t>(j)], &record, sizeof record) == 0;
+    if (same) {
+      ++counts.skipped;
+      continue;
+    }
+    long match = first;
     if (auto it = byUid.find(in.uid); !in.uid.empty() && it != byUid.end()) match = static_cast<long>(it->second);
-    if (match < 0) match = byKey.Find(DuplicateKey(in.record));
-    ContactRecord record = in.record;
-    catalogue.Adopt(record);
     if (match < 0) {
-      added.push_back(record);
+      catalogue.Adopt(record);
+      added.push_back(&record);
       ++counts.added;
     } else if (IsNewer(record, contacts[static_cast<std::size_t>(match)])) {
+      catalogue.Adopt(record);
       ContactRecord& current = contacts[static_cast<std::size_t>(match)];
       if (InsertKey(record) != InsertKey(current)) moved[static_cast<std::size_t>(match)] = true;
       current = record;
@@ -157,8 +192,10 @@ MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<Keyw
   if (std::find(moved.begin(), moved.end(), true) != moved.end()) {
     for (std::size_t i = 0; i < contacts.size(); ++i) (moved[i] ? renamed : kept).push_back(contacts[i]);
     contacts.swap(kept);
-    renamed.insert(renamed.end(), added.begin(), added.end());
-    added.swap(renamed);
+    std::vector<const ContactRecord*> placing;
+    for (const ContactRecord& r : renamed) placing.push_back(&r);
+    placing.insert(placing.end(), added.begin(), added.end());
+    added.swap(placing);
   }
   InsertAllInOrder(contacts, added);
   counts.newKeywords = catalogue.Finish();

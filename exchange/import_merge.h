@@ -14,6 +14,7 @@
 // organization), so it stays the same from one export to the next; a second contact
 // with the same key gets "-2" after it, and so on, in file order.
 std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records);
+constexpr const char* kUidPrefix = "rolvane-";
 // The same, one contact after the other in file order.
 class UidMaker {
  public:
@@ -38,6 +39,6 @@ struct MergeCounts {
 
 // Merges `imported` into the records and keywords of the data files. Keywords the
 // contacts carry are taken in the spelling KEYWORD.DAT has, and added to it (in its
-// order) when it lacks them.
+// order) when it lacks them; the imported records take that spelling too.
 MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
-                          const std::vector<ImportedContact>& imported);
+                          std::vector<ImportedContact>& imported);

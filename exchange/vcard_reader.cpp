@@ -193,42 +193,49 @@ class CardCollector {
   explicit CardCollector(const std::function<void(const VCard&)>& each) : each_(each) {}
 
   void Take(std::string_view line, long number) {
-    if (!ParseLine(line, number, property_)) return;
-    const bool isBegin = property_.name == "BEGIN" && EqualIgnoringCase(property_.value, "VCARD");
+    // Each line is read into the next slot of the card, whose strings keep their room
+    // from one card to the next.
+    std::vector<VCardProperty>& slots = card_.properties;
+    if (used_ == slots.size()) slots.emplace_back();
+    VCardProperty& property = slots[used_];
+    if (!ParseLine(line, number, property)) return;
+    const bool isBegin = property.name == "BEGIN" && EqualIgnoringCase(property.value, "VCARD");
     if (!inCard_) {
       if (!isBegin) throw ExchangeError(number, "expected BEGIN:VCARD");
       inCard_ = true;
-      card_.properties.clear();
+      used_ = 0;
       card_.version = "3.0";
       card_.line = number;
       return;
     }
     if (isBegin) throw ExchangeError(number, "BEGIN:VCARD inside a card");
-    if (property_.name == "END") {
-      if (!EqualIgnoringCase(property_.value, "VCARD"))
-        throw ExchangeError(number, "END:" + property_.value.substr(0, 20) + " inside a card");
+    if (property.name == "END") {
+      if (!EqualIgnoringCase(property.value, "VCARD"))
+        throw ExchangeError(number, "END:" + property.value.substr(0, 20) + " inside a card");
       inCard_ = false;
+      slots.resize(used_);
       each_(card_);
+      used_ = 0;
       return;
     }
-    if (property_.name == "VERSION") {
-      if (property_.value != "2.1" && property_.value != "3.0" && property_.value != "4.0")
-        throw ExchangeError(number, "vCard version " + property_.value.substr(0, 20) + " is not supported");
-      card_.version = property_.value;
+    if (property.name == "VERSION") {
+      if (property.value != "2.1" && property.value != "3.0" && property.value != "4.0")
+        throw ExchangeError(number, "vCard version " + property.value.substr(0, 20) + " is not supported");
+      card_.version = property.value;
       return;
     }
     // Only a card of many lines is looked at for too many of one name.
-    if (card_.properties.size() >= kMaxPropertiesOfOneName) {
-      if (card_.properties.size() >= 10 * kMaxPropertiesOfOneName)
+    if (used_ >= kMaxPropertiesOfOneName) {
+      if (used_ >= 10 * kMaxPropertiesOfOneName)
         throw ExchangeError(number, "more than " + std::to_string(10 * kMaxPropertiesOfOneName) + " lines in one card");
       std::size_t same = 1;
-      for (const VCardProperty& p : card_.properties) same += p.name == property_.name;
+      for (std::size_t i = 0; i < used_; ++i) same += slots[i].name == property.name;
       if (same > kMaxPropertiesOfOneName)
-        throw ExchangeError(number, "more than " + std::to_string(kMaxPropertiesOfOneName) + " " +
-                                        property_.name + " lines in one card");
+        throw ExchangeError(number, "more than " + std::to_string(kMaxPropertiesOfOneName) + " " + property.name +
+                                        " lines in one card");
     }
-    DecodeValue(property_, card_.version);
-    card_.properties.push_back(std::move(property_));
+    DecodeValue(property, card_.version);
+    ++used_;
   }
 
   void Finish() {
@@ -238,7 +245,7 @@ class CardCollector {
  private:
   const std::function<void(const VCard&)>& each_;
   VCard card_;
-  VCardProperty property_;
+  std::size_t used_ = 0;
   bool inCard_ = false;
 };
 

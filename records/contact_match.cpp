@@ -9,14 +9,22 @@
 
 namespace {
 
+// UpperCaseChar as a table, for the keys of every record of a large file.
+std::array<unsigned char, 256> UpperTable() {
+  std::array<unsigned char, 256> t{};
+  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = UpperCaseChar(static_cast<unsigned char>(c));
+  return t;
+}
+
 // Writes the comparable form of `text` into `width` bytes at `out`.
 void PutComparable(std::string_view text, std::size_t width, char* out) {
   std::size_t first = 0, last = text.size();
   while (first < last && text[first] == ' ') ++first;
   while (last > first && text[last - 1] == ' ') --last;
+  static const std::array<unsigned char, 256> upper = UpperTable();
   std::size_t n = 0;
   for (std::size_t i = first; i < last && n < width; ++i, ++n)
-    out[n] = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(text[i])));
+    out[n] = static_cast<char>(upper[static_cast<unsigned char>(text[i])]);
   for (; n < width; ++n) out[n] = ' ';
 }
 
@@ -100,12 +108,6 @@ constexpr std::array<Span, 13> kSearched = {
     SEARCHED(country),  SEARCHED(notes1),    SEARCHED(notes2),       SEARCHED(phone),
     SEARCHED(fax)};
 #undef SEARCHED
-
-std::array<unsigned char, 256> UpperTable() {
-  std::array<unsigned char, 256> t{};
-  for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = UpperCaseChar(static_cast<unsigned char>(c));
-  return t;
-}
 
 }  // namespace
 

@@ -79,6 +79,23 @@ TEST_F(ExchangeVerbTest, ImportMergesByNameAndNewerStampAndInsertsInOrder) {
   EXPECT_EQ(dir_.Read("KEYWORD.DAT"), std::string("FAMILY        Golf          "));
 }
 
+TEST_F(ExchangeVerbTest, BringingBackItsOwnExportChangesNothingEvenWithSharedNames) {
+  // Two Sam Smiths: the import's ordered insert puts them the other way round, so the
+  // second card's UID then names the other one.
+  Store({Stamped(Individual("Smith", "Sam", "555-0001"), "01-01-2020 100"),
+         Stamped(Individual("Smith", "Sam", "555-0002"), "06-01-2026 100"), Individual("Taylor", "Tom")});
+  ASSERT_EQ(Verb({"--export-vcard", "out.vcf"}).status, 0);
+  dir_.Write("CONTACT.DAT", "");
+  ASSERT_EQ(Verb({"--import-vcard", "out.vcf"}).status, 0);
+  const std::string once = dir_.Read("CONTACT.DAT");
+  EXPECT_EQ(Verb({"--import-vcard", "out.vcf"}).out,
+            "rolvane: 0 added, 0 replaced, 3 skipped (not newer), 0 dropped (no place in a contact)\n");
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), once);
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 3u);
+  EXPECT_NE(stored[0].phone.Trimmed(), stored[1].phone.Trimmed()) << "neither Smith overwrote the other";
+}
+
 TEST_F(ExchangeVerbTest, OurUidFollowsAContactRenamedElsewhere) {
   Store({Stamped(Individual("Adams", "Ann"), "01-01-2020 100"), Stamped(Individual("Baker", "Bo"), "01-01-2020 100")});
   ASSERT_EQ(Verb({"--export-vcard", "out.vcf"}).status, 0);
