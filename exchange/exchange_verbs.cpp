@@ -45,6 +45,14 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Beside the cards in a vdir, without their extension, so that a sync leaves it alone.
+constexpr const char* kVdirState = ".rolvane-exported";
+
+bool IsPlainFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool HasVcfExtension(std::string_view name) {
   if (name.size() < 5) return false;
   std::string ext(name.substr(name.size() - 4));
@@ -180,6 +188,19 @@ int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records
   };
   std::unordered_map<std::string, std::string> existing;  // name -> content
   long removed = 0, kept = 0;
+  // The cards the last export left: one of them no contact claims now was deleted here,
+  // where a card not among them came from elsewhere and waits to be brought in.
+  const std::string statePath = dir + "/" + kVdirState;
+  std::unordered_map<std::string, bool> exportedBefore;
+  if (IsPlainFile(statePath)) {
+    const std::string state = ReadHostFile(statePath);
+    for (std::size_t start = 0; start < state.size();) {
+      std::size_t end = state.find('\n', start);
+      if (end == std::string::npos) end = state.size();
+      if (end > start) exportedBefore.emplace(state.substr(start, end - start), true);
+      start = end + 1;
+    }
+  }
   // Our own files first, by their names; then the others, by what their cards say.
   std::vector<std::string> others;
   for (const std::string& name : VcfFiles(dir)) {
@@ -221,7 +242,7 @@ int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records
     }
     if (mine) {
       existing.emplace(name, std::move(text));
-    } else if (stem.starts_with(kUidPrefix)) {
+    } else if (stem.starts_with(kUidPrefix) || exportedBefore.count(name)) {
       DeleteFile(DosPathOf(path));  // its contact was deleted
       ++removed;
     } else {
@@ -229,8 +250,10 @@ int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records
     }
   }
   long written = 0, unchanged = 0;
+  std::string state;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const std::string name = files[i].empty() ? uids[i] + ".vcf" : files[i];
+    state += name + "\n";
     const std::string text = CardText(records[i], uids[i]);
     auto it = existing.find(name);
     if (it != existing.end() && it->second == text) {
@@ -240,6 +263,7 @@ int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records
     WriteHostFile(dir + "/" + name, text);
     ++written;
   }
+  WriteHostFile(statePath, state);
   std::string summary = "rolvane: " + dir + ": " + std::to_string(written) + " written, " +
                         std::to_string(unchanged) + " unchanged, " + std::to_string(removed) + " removed";
   if (kept) summary += "; " + Plural(kept, "card", "cards") + " not in CONTACT.DAT kept (bring them in with --import-vcard)";

@@ -134,4 +134,15 @@ out="$(rolvane --export-vcard vdir)" || e2e_fail "second export: $out"
 sync sync
 on_server="$(find "$storage/collection-root/ann/contacts" -maxdepth 1 -name '*.vcf' | wc -l)"
 [ "$on_server" = 4 ] || e2e_fail "the server holds $on_server cards, not 4 ($out)"
+# Dee deleted here (as the record view's delete leaves the file): gone from the server too.
+python3 - <<'PY'
+data = open("CONTACT.DAT", "rb").read()
+records = [data[i:i + 533] for i in range(0, len(data), 533)]
+open("CONTACT.DAT", "wb").write(b"".join(r for r in records if not r[1:21].startswith(b"Dunn")))
+PY
+out="$(rolvane --export-vcard vdir)" || e2e_fail "third export: $out"
+[ "$out" = "rolvane: vdir: 0 written, 3 unchanged, 1 removed" ] || e2e_fail "third export said: $out"
+sync sync
+on_server="$(find "$storage/collection-root/ann/contacts" -maxdepth 1 -name '*.vcf' | wc -l)"
+[ "$on_server" = 3 ] || e2e_fail "the server holds $on_server cards after the delete, not 3"
 echo "PASS"

@@ -182,7 +182,8 @@ TEST_F(ExchangeVerbTest, VdirKeepsOneFileAContactAndOnlyRewritesWhatChanged) {
   Store({Individual("Adams", "Ann"), Individual("Baker", "Bo"), Individual("Cole", "Cy")});
   EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 3 written, 0 unchanged, 0 removed\n");
   std::vector<std::string> files;
-  for (const auto& e : std::filesystem::directory_iterator(dir_.File("vdir"))) files.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator(dir_.File("vdir")))
+    if (e.path().extension() == ".vcf") files.push_back(e.path().filename());
   ASSERT_EQ(files.size(), 3u);
   for (const std::string& f : files) EXPECT_TRUE(f.starts_with("rolvane-") && f.ends_with(".vcf")) << f;
   // A card that came from the phone and was brought in, and one not brought in yet.
@@ -200,7 +201,16 @@ TEST_F(ExchangeVerbTest, VdirKeepsOneFileAContactAndOnlyRewritesWhatChanged) {
   EXPECT_NE(dunn.find("N:Dunn;Dee;;;"), std::string::npos) << dunn;
   int count = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.File("vdir"))) ++count;
-  EXPECT_EQ(count, 4);
+  EXPECT_EQ(count, 5) << "four cards and the list of what was exported";
+
+  // Dunn, who came from the phone, deleted here: the phone's card goes too. The
+  // stranger, never brought in, stays.
+  Store({Individual("Baker", "Bo", "555-0101"), Individual("Cole", "Cy")});
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out,
+            "rolvane: vdir: 0 written, 2 unchanged, 1 removed; 1 card not in CONTACT.DAT kept "
+            "(bring them in with --import-vcard)\n");
+  EXPECT_FALSE(dir_.Exists("vdir/from-phone.vcf"));
+  EXPECT_TRUE(dir_.Exists("vdir/stranger.vcf"));
 }
 
 TEST_F(ExchangeVerbTest, QueryPrintsAddressNameOther) {
