@@ -72,11 +72,14 @@ namespace {
 
 // A word of the command line as the command interpreter splits them: quoted when it
 // holds blanks or quotes (a data directory with a blank in its name, a blank or a quote
-// typed as the drive letter), so that it stays one word and the path it names.
+// typed as the drive letter), so that it stays one word and the path it names. It goes
+// in double quotes, each double quote of its own in single quotes: the quoted pieces
+// join into one word.
 std::string CommandWord(const std::string& text) {
   if (text.find_first_of(" \t\"'") == std::string::npos) return text;
-  const char quote = text.find('"') == std::string::npos ? '"' : '\'';
-  return quote + text + quote;
+  std::string word = "\"";
+  for (char c : text) word += c == '"' ? std::string("\"'\"'\"") : std::string(1, c);
+  return word + "\"";
 }
 
 }  // namespace

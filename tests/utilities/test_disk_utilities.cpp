@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/programs.h"
 #include "platform/random_file.h"
 #include "tests/browser/main_screen_support.h"
 #include "tests/browser/record_test_support.h"
@@ -64,15 +65,18 @@ TEST_F(DiskUtilitiesTest, BackupCopiesBothFilesByteForByte) {
   EXPECT_EQ(dir_.Read(Floppy("KEYWORD.BAK")), keywords);
   EXPECT_EQ(RowOf(waitScreen_, 22).find("Done!"), std::string::npos);  // the menu is back
 
-  // A data directory with a blank in its name.
-  std::filesystem::create_directory(dir_.File("my data"));
-  dir_.Write("my data/CONTACT.DAT", ContactBytes({org_}));
-  dir_.Write("my data/KEYWORD.DAT", KeywordBytes({"Golf"}));
-  DataPath = dir_.Dos() + "my data\\";
-  keys_.Add({keys::Char('1'), keys::Char('A')});
-  ASSERT_TRUE(RunUntilKeysRunOut([] { RunDiskUtilities(); }));
-  EXPECT_EQ(dir_.Read(Floppy("CONTACT.BAK")), ContactBytes({org_}));
-  EXPECT_EQ(dir_.Read(Floppy("KEYWORD.BAK")), KeywordBytes({"Golf"}));
+  // A data directory with a blank in its name, or both kinds of quote as well.
+  for (const std::string name : {"my data", "Ann's \"best\" data"}) {
+    std::filesystem::create_directory(dir_.File(name));
+    dir_.Write(name + "/CONTACT.DAT", ContactBytes({org_}));
+    dir_.Write(name + "/KEYWORD.DAT", KeywordBytes({"Golf"}));
+    DataPath = dir_.Dos() + name + "\\";
+    dir_.Write(Floppy("CONTACT.BAK"), "");
+    keys_.Add({keys::Char('1'), keys::Char('A')});
+    ASSERT_TRUE(RunUntilKeysRunOut([] { RunDiskUtilities(); }));
+    EXPECT_EQ(dir_.Read(Floppy("CONTACT.BAK")), ContactBytes({org_})) << name;
+    EXPECT_EQ(dir_.Read(Floppy("KEYWORD.BAK")), KeywordBytes({"Golf"})) << name;
+  }
 }
 
 TEST_F(DiskUtilitiesTest, BackupScreenAndAFailedCopy) {
@@ -107,7 +111,13 @@ TEST(CopyCommand, TheCommandTexts) {
   EXPECT_EQ(CopyCommand("temp.$$$", 'A', "CONTACT.MER"), "copy temp.$$$ A:\\CONTACT.MER");
   EXPECT_EQ(CopyCommand("C:\\MY DATA\\KEYWORD.DAT", 'a', "KEYWORD.BAK"),
             "copy \"C:\\MY DATA\\KEYWORD.DAT\" a:\\KEYWORD.BAK");
-  EXPECT_EQ(CopyCommand("temp.$$$", '"', "CONTACT.MER"), "copy temp.$$$ '\":\\CONTACT.MER'");
+  // Each path stays one word as the command interpreter splits the line, whatever quotes
+  // it holds.
+  for (const std::string path : {"C:\\MY DATA\\", "C:\\Ann's \"best\" data\\", "C:\\a\"b\\", "C:\\x'y\\"}) {
+    EXPECT_EQ(CommandWords(CopyCommand(path + "KEYWORD.DAT", '"', "KEYWORD.BAK")),
+              (std::vector<std::string>{"copy", path + "KEYWORD.DAT", "\":\\KEYWORD.BAK"}))
+        << path;
+  }
 }
 
 TEST_F(DiskUtilitiesTest, PublicMergeFilesOfAllPublicContacts) {
