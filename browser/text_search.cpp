@@ -6,9 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "browser/data_path.h"
 #include "browser/edit_stored_record.h"
 #include "browser/error_trap.h"
 #include "browser/record_view.h"
+#include "browser/stored_record.h"
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
@@ -63,6 +65,25 @@ void Ask() {
   SearchText = Trimmed(UpperCase(text));
 }
 
+// A pass looks at the file as it was when the pass began, and another copy of the
+// program may have inserted, deleted or sorted since: the match shown is edited where
+// its bytes are now, and not at all when no record holds them any more.
+void EditMatch(const ContactRecord& match, long i) {
+  long place = 0;
+  Trapped([&] {
+    const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
+    place = FindRecordAsRead(file, i, match);
+    CloseAllFiles();
+  });
+  if (place != 0) {
+    EditStoredRecord(place);
+    return;
+  }
+  DrawBox(12, 20, 14, 60, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 0);
+  PrintAt(13, 22, "Record Has Not Been Changed...");
+  TimedPause(2);
+}
+
 enum class MatchAnswer { kNext, kStop, kEdited };
 
 // Shows one match in the record card layout and waits for the user's key.
@@ -77,7 +98,7 @@ MatchAnswer ShowMatch(const std::string& fileName, const ContactRecord& match, l
   if (code == action::kF3) {
     if (IsDataFile(fileName)) {
       CloseAllFiles();
-      EditStoredRecord(i);
+      EditMatch(match, i);
       // A match does not cover every row of the form: the new pass starts from a clear
       // screen, as the first one did.
       ClearToMainScreen();

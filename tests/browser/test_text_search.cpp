@@ -1,4 +1,7 @@
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "browser/text_search.h"
@@ -198,6 +201,60 @@ TEST_F(TextSearchTest, F3EditsAMatchAndSearchesAgainFromTheFirstRecord) {
   EXPECT_EQ(stored[1].firstName.Trimmed(), "Anne");
   EXPECT_NE(stored[1].stamp.Text(), Marked().stamp.Text());
   EXPECT_EQ(ContactBytes({stored[0], stored[2]}), ContactBytes({Individual("Adams", "Al"), Individual("Young", "Yo")}));
+}
+
+// Another copy of the program changes CONTACT.DAT while a match is on the screen, before
+// F3: the contact shown is edited where it is now, or not at all when it is gone.
+TEST_F(TextSearchTest, F3EditsTheContactShownWhereverItIsNow) {
+  struct ChangedAtTheMatch : ScriptedKeyboard {
+    std::size_t keysLeft = 0;  // when these are left, the match waits for F3
+    std::function<void()> change;
+    std::optional<DosKey> NextKey(int timeoutMs) override {
+      if (change && timeoutMs != 0 && Remaining() == keysLeft) std::exchange(change, nullptr)();
+      return ScriptedKeyboard::NextKey(timeoutMs);
+    }
+  };
+  const ContactRecord adams = Individual("Adams", "Al"), young = Individual("Young", "Yo");
+  struct Case {
+    std::vector<ContactRecord> meanwhile;
+    long edited;  // the record that then holds the edit, 0 for none
+  };
+  const Case cases[] = {
+      {{Individual("Aaron", "Aa"), adams, Marked(), young}, 3},  // inserted before it
+      {{adams, young}, 0},                                       // deleted
+  };
+  for (const Case& c : cases) {
+    Store({adams, Marked(), young});
+    ChangedAtTheMatch keyboard;
+    SetKeySource(&keyboard);
+    keyboard.Type("smith");
+    keyboard.Add(keys::Enter);
+    keyboard.Add(keys::F(3), 1000);
+    if (c.edited != 0) {
+      keyboard.Add({keys::Down, keys::Down, keys::Enter});
+      keyboard.Type("Anne");
+      keyboard.Add({keys::Esc, keys::F(2)});
+      keyboard.Add(keys::Esc, 1000);  // at the match the new pass finds
+    }
+    keyboard.keysLeft = keyboard.Remaining() - 6;  // F3 and what follows
+    keyboard.change = [&] { Store(c.meanwhile); };
+    ScreenAtFirstSleep clock;
+    SetClock(&clock);
+    RUN_SCRIPT(TextSearch(DataPath + "CONTACT.DAT"));
+    SetKeySource(&keys_);
+    std::vector<ContactRecord> expected = c.meanwhile;
+    const std::vector<ContactRecord> stored = Stored();
+    ASSERT_EQ(stored.size(), expected.size());
+    if (c.edited != 0) {
+      ContactRecord& edited = expected[static_cast<std::size_t>(c.edited - 1)];
+      edited.firstName.Set("Anne");
+      edited.stamp = stored[static_cast<std::size_t>(c.edited - 1)].stamp;
+    } else {
+      EXPECT_NE(clock.screen.find("Record Has Not Been Changed..."), std::string::npos) << clock.screen;
+    }
+    EXPECT_EQ(ContactBytes(stored), ContactBytes(expected));
+    EXPECT_EQ(OpenFileCount(), 0);
+  }
 }
 
 TEST_F(TextSearchTest, F3InTheKeywordSearchResultsCannotEdit) {
