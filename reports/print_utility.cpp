@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/data_path.h"
 #include "browser/error_trap.h"
 #include "browser/keyword_panel.h"
 #include "platform/clock.h"
@@ -217,10 +218,13 @@ void PrintUtility(const std::string& dataFile, const std::string& callerKeyword)
   if (!AskChoices(request)) return;
   const bool toScreen = request.destination == ScreenFile();
 
+  // Esc on the network notice moves DataPath to the local files: the contact file of the
+  // data directory is then the local one.
+  const bool ofTheDataDirectory = dataFile == ContactFileName();
   FileNumber file = 0;
   Trapped([&] {
     if (toScreen) RemovePlantedEntry(request.destination);
-    file = OpenRandom(dataFile, kContactLength);
+    file = OpenRandom(ofTheDataDirectory ? ContactFileName() : dataFile, kContactLength);
   });
   try {
     if (WriteReport(file, request, callerKeyword, toScreen)) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "tests/browser/lock_holder.h"
 #include "tests/reports/print_support.h"
 
 namespace {
@@ -309,6 +310,35 @@ TEST_F(PrintTest, APortWithNothingBehindItSaysCheckYourPrinter) {
   ASSERT_TRUE(Run());
   EXPECT_EQ(ScreenRowText(12), Padded(std::string(29, ' ') + "check your printer"));
   EXPECT_EQ(clock_.steady, 5.0);
+}
+
+// Another copy holds the shared CONTACT.DAT: Esc on the network notice prints the local
+// one, as it switches every other activity to the local files.
+TEST_F(PrintTest, EscOnTheNetworkNoticePrintsTheLocalContacts) {
+  std::filesystem::create_directory(dir_.File("net"));
+  Store({Individual("Local", "Lou", "555-0001")});
+  Store({Individual("Shared", "Sue", "555-0002")}, "net/CONTACT.DAT");
+  DataPath = "D:\\NET\\";
+  LockHolder other(dir_.File("net/CONTACT.DAT"));
+  // The other copy lets go at the first wait after the switch, so a print still bound to
+  // the shared file ends rather than waits for ever.
+  struct ReleaseOnceLocal : FakeClock {
+    LockHolder* holder = nullptr;
+    void Sleep(double s) override {
+      if (DataPath != "D:\\NET\\") holder->Release();
+      FakeClock::Sleep(s);
+    }
+  } clock;
+  clock.holder = &other;
+  SetClock(&clock);
+  Choose(kBoth, 'b', 'p');
+  ChooseFile("phones.txt");
+  keys_.Add(keys::Esc, 30);
+  ASSERT_TRUE(Run());
+  const std::string report = dir_.Read("phones.txt");
+  EXPECT_NE(report.find("Local"), std::string::npos) << report;
+  EXPECT_EQ(report.find("Shared"), std::string::npos) << report;
+  SetClock(&clock_);
 }
 
 TEST_F(PrintTest, TheDialogueBoxesInTheirPlaces) {
