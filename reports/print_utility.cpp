@@ -223,10 +223,10 @@ void PrintUtility(const std::string& dataFile, const std::string& callerKeyword)
   const bool ofTheDataDirectory = dataFile == ContactFileName();
   FileNumber file = 0;
   Trapped([&] {
-    if (toScreen) RemovePlantedEntry(request.destination);
     file = OpenRandom(ofTheDataDirectory ? ContactFileName() : dataFile, kContactLength);
   });
   try {
+    if (toScreen) RemovePlantedEntry(request.destination);
     if (WriteReport(file, request, callerKeyword, toScreen)) {
       if (toScreen) {
         CloseAllFiles();

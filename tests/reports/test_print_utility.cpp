@@ -486,6 +486,15 @@ TEST_F(PrintTest, AScreenFilePlantedAsALinkIsNotFollowed) {
   std::filesystem::remove_all(outsideTemplate);
 }
 
+TEST_F(PrintTest, AScreenFileThatCannotBeMadeSaysCheckYourPrinter) {
+  Store(PhoneBook());
+  std::filesystem::create_directory(dir_.File("temp.$$$"));
+  Choose(kBoth, 'b', 'p');
+  Pick(kScreen);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(ScreenRowText(12), Padded(std::string(29, ' ') + "check your printer"));
+}
+
 TEST_F(PrintTest, LeavingTheViewerDeletesTheScreenFile) {
   Store(PhoneBook());
   Choose(kBoth, 'b', 'c');
