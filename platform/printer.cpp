@@ -27,6 +27,7 @@ struct Channel {
 };
 
 std::string destination;
+bool scratchDestination = false;  // opened without following links
 Channel channel;
 
 std::optional<int> PortNumber(std::string name) {
@@ -74,6 +75,26 @@ std::FILE* OpenForAppending(const std::string& hostPath) {
   return file;
 }
 
+// A scratch file in a directory others may write to: the open follows no link and takes
+// only a plain file with no other name, so a link, FIFO or second name planted there
+// after the caller cleared the name fails the open instead of receiving the text.
+std::FILE* OpenScratchForAppending(const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(),
+                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
+      IsOpenHere(st.st_dev, st.st_ino)) {
+    close(fd);
+    errno = EACCES;
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, O_APPEND);  // blocking writes from here on
+  std::FILE* file = fdopen(fd, "ab");
+  if (!file) close(fd);
+  return file;
+}
+
 void OpenPort(int number) {
   const std::string port = "LPT" + std::to_string(number);
   const std::string setting = PortSetting(number);
@@ -106,7 +127,7 @@ void OpenChannel() {
   } else {
     const std::string host = HostPath(destination);
     channel.name = host;
-    channel.out = OpenForAppending(host);
+    channel.out = scratchDestination ? OpenScratchForAppending(host) : OpenForAppending(host);
     if (!channel.out) ThrowErrno(errno, host, errno == ENOENT);
   }
   channel.open = true;
@@ -125,6 +146,12 @@ void OpenChannel() {
 void SetPrinterDestination(const std::string& newDestination) {
   ClosePrinterChannel();
   destination = newDestination;
+  scratchDestination = false;
+}
+
+void SetScratchPrinterDestination(const std::string& scratchFile) {
+  SetPrinterDestination(scratchFile);
+  scratchDestination = true;
 }
 
 const std::string& PrinterDestination() { return destination; }

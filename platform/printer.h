@@ -14,6 +14,11 @@
 // (LPT1), or a DOS file name. Closes the channel first when it is open.
 void SetPrinterDestination(const std::string& destination);
 const std::string& PrinterDestination();
+// A scratch file as the destination (the report shown on the screen), in a directory
+// others may write to: it is opened without following links and must be a plain file
+// with no other name, so a link or FIFO planted at the name fails the first line instead
+// of receiving the report. (Clear the name first with RemovePlantedEntry.)
+void SetScratchPrinterDestination(const std::string& scratchFile);
 
 // Writes `line` whole and CR LF. The first line after the destination was set opens it.
 // A port with nothing behind it, or whose file cannot be written, fails with DOS error 25

@@ -177,7 +177,8 @@ void ShowNoRecords(const PrintRequest& request, const std::string& callerKeyword
 bool WriteReport(FileNumber file, const PrintRequest& request, const std::string& callerKeyword,
                  bool toScreen) {
   const long count = RecordCount(file);
-  SetPrinterDestination(request.destination);
+  if (toScreen) SetScratchPrinterDestination(request.destination);
+  else SetPrinterDestination(request.destination);
   if (request.kind == ReportKind::kCompleteRecords && WantsHtml(request.fieldMask)) {
     Emit("<PRE>");
   }

@@ -1,5 +1,8 @@
 #include "platform/printer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "tests/platform/program_fixture.h"
 
 namespace {
@@ -30,6 +33,35 @@ TEST_F(PrinterTest, FileDestinationsAreAppendedLineByLineWithCrLf) {
   EXPECT_EQ(DosErrorOf([] { Job("nodir\\report.txt", {"x"}); }), 76);
   MakeDir("sub");
   EXPECT_EQ(DosErrorOf([] { Job("sub", {"x"}); }), 75);
+}
+
+// A scratch destination is written only as the plain file at its name: whatever was
+// planted there after the name was cleared fails the job instead of receiving it.
+TEST_F(PrinterTest, AScratchDestinationIsNeverWrittenThroughWhatWasPlantedThere) {
+  Write("victim.txt", "precious");
+  const auto scratchJob = [] {
+    SetScratchPrinterDestination("temp.$$$");
+    WritePrinterLine("report");
+    ClosePrinterChannel();
+  };
+  ASSERT_EQ(symlink(Host("victim.txt").c_str(), Host("temp.$$$").c_str()), 0);
+  EXPECT_NE(DosErrorOf(scratchJob), 0);
+  ASSERT_EQ(unlink(Host("temp.$$$").c_str()), 0);
+  ASSERT_EQ(link(Host("victim.txt").c_str(), Host("temp.$$$").c_str()), 0);
+  EXPECT_NE(DosErrorOf(scratchJob), 0);
+  ASSERT_EQ(unlink(Host("temp.$$$").c_str()), 0);
+  ASSERT_EQ(mkfifo(Host("temp.$$$").c_str(), 0600), 0);
+  EXPECT_NE(DosErrorOf(scratchJob), 0);  // and no wait for a reader
+  EXPECT_EQ(Read("victim.txt"), "precious");
+
+  // A plain leftover is appended to; an ordinary destination still follows its link.
+  ASSERT_EQ(unlink(Host("temp.$$$").c_str()), 0);
+  Write("temp.$$$", "earlier\r\n");
+  scratchJob();
+  EXPECT_EQ(Read("temp.$$$"), "earlier\r\nreport\r\n");
+  ASSERT_EQ(symlink(Host("victim.txt").c_str(), Host("mine.txt").c_str()), 0);
+  Job("mine.txt", {"more"});
+  EXPECT_EQ(Read("victim.txt"), "precious" "more\r\n");
 }
 
 TEST_F(PrinterTest, ClosingAllFilesOrChangingTheDestinationCompletesTheJob) {
