@@ -13,7 +13,8 @@
 
 // The remaining contacts are written to temp.$$$, which then replaces CONTACT.DAT in one
 // rename: at no moment is CONTACT.DAT missing or half written. A sharing conflict at any
-// step, the rename included, makes the whole copy again.
+// step makes the whole copy again; so does a change another copy stored between the close
+// and the rename, which the rename then refuses, so that change is kept.
 void DeleteRecord(long n, const ContactRecord& shown) {
   DrawBox(16, 32, 18, 48, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
   PrintAt(17, 34, "working...");
@@ -23,6 +24,7 @@ void DeleteRecord(long n, const ContactRecord& shown) {
     const std::string contactFile = ContactFileName();
     const std::string workFile = DataPath + "temp.$$$";
     const FileNumber contacts = OpenRandom(contactFile, kContactLength);
+    const FileIdentity read = IdentityOf(contacts);
     const long gone = FindRecordAsRead(contacts, n, shown);
     if (gone == 0) {
       CloseAllFiles();
@@ -34,6 +36,6 @@ void DeleteRecord(long n, const ContactRecord& shown) {
     CopyRecords(contacts, gone + 1, RecordCount(contacts), work);
     CopyTail(contacts, work);
     CloseAllFiles();
-    ReplaceFile(workFile, contactFile);
+    ReplaceFile(workFile, contactFile, read);
   });
 }

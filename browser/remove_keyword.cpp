@@ -16,14 +16,16 @@ namespace {
 
 // The other keywords are written to tempkeys.$$$, which then replaces KEYWORD.DAT in one
 // rename: at no moment is KEYWORD.DAT missing or half written. A sharing conflict at any
-// step, the rename included, makes the whole copy again. False when keyword k is no
-// longer in the file (another copy shortened it), which is then left alone.
+// step makes the whole copy again; so does a change another copy stored between the close
+// and the rename, which the rename then refuses, so that change is kept. False when
+// keyword k is no longer in the file (another copy shortened it), which is then left alone.
 bool RemoveFromKeywordFile(long k, KeywordRecord& removed) {
   bool present = false;
   Trapped([&] {
     const std::string keywordFile = KeywordFileName();
     const std::string workFile = DataPath + "tempkeys.$$$";
     const FileNumber keywords = OpenRandom(keywordFile, kKeywordLength);
+    const FileIdentity read = IdentityOf(keywords);
     const long count = RecordCount(keywords);
     present = k >= 1 && k <= count;
     if (!present) {
@@ -37,7 +39,7 @@ bool RemoveFromKeywordFile(long k, KeywordRecord& removed) {
     CopyRecords(keywords, k + 1, count, work);
     CopyTail(keywords, work);
     CloseAllFiles();
-    ReplaceFile(workFile, keywordFile);
+    ReplaceFile(workFile, keywordFile, read);
   });
   return present;
 }

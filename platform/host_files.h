@@ -6,6 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "platform/file_identity.h"
+
+struct stat;
+
 // The file a host path finally names once symbolic links are followed (the path itself
 // when it is no link). A dangling link gives the path it points to.
 std::string FollowLinks(const std::string& hostPath);
@@ -14,6 +18,9 @@ std::string HostDirectoryOf(const std::string& hostPath);
 // Makes a rename or create in a directory survive a crash; failures are ignored
 // because the change itself has already happened.
 void SyncDirectory(const std::string& hostDir);
+
+// The identity (see file_identity.h) of the file a stat describes.
+FileIdentity IdentityFromStat(const struct stat& st);
 
 // Held while a file is deleted, renamed or replaced.
 struct ChangeLock {

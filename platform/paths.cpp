@@ -303,6 +303,12 @@ struct stat StatExisting(const std::string& host) {
 
 }  // namespace
 
+FileIdentity IdentityFromStat(const struct stat& st) {
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+          static_cast<long long>(st.st_mtim.tv_nsec)};
+}
+
 ChangeLock::~ChangeLock() {
   if (fd >= 0) close(fd);
 }
@@ -361,7 +367,9 @@ void RemovePlantedEntry(const std::string& dosPath) {
   if (unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, host);
 }
 
-void ReplaceFile(const std::string& from, const std::string& to) {
+namespace {
+
+void Replace(const std::string& from, const std::string& to, const FileIdentity* expected) {
   std::string source = HostPath(from);
   struct stat sourceStat;
   if (lstat(source.c_str(), &sourceStat) != 0) ThrowErrno(errno, source);
@@ -376,7 +384,12 @@ void ReplaceFile(const std::string& from, const std::string& to) {
       now.st_ino != sourceStat.st_ino)
     throw DosError(dos::kPathFileAccessError, source + ": not a plain file");
   struct stat targetStat;
-  if (stat(target.c_str(), &targetStat) == 0) {
+  const bool targetThere = stat(target.c_str(), &targetStat) == 0;
+  // Locked, the target can change no more: if it is not the file the replacement was made
+  // from, putting the replacement in would lose what another copy stored meanwhile.
+  if (expected && (!targetThere || IdentityFromStat(targetStat) != *expected))
+    throw DosError(dos::kPermissionDenied, target + ": changed by another program since it was read");
+  if (targetThere) {
     // The replacement takes over the old file's owner (or at least its group) and
     // permissions, as a write-back does.
     if (targetStat.st_uid != sourceStat.st_uid || targetStat.st_gid != sourceStat.st_gid) {
@@ -389,6 +402,14 @@ void ReplaceFile(const std::string& from, const std::string& to) {
   if (rename(source.c_str(), target.c_str()) != 0) ThrowErrno(errno, source + " -> " + target);
   SyncDirectory(HostDirectoryOf(target));
   if (HostDirectoryOf(source) != HostDirectoryOf(target)) SyncDirectory(HostDirectoryOf(source));
+}
+
+}  // namespace
+
+void ReplaceFile(const std::string& from, const std::string& to) { Replace(from, to, nullptr); }
+
+void ReplaceFile(const std::string& from, const std::string& to, const FileIdentity& expected) {
+  Replace(from, to, &expected);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {
@@ -463,6 +484,15 @@ void LinkFile(const std::string& from, const std::string& to) {
     CopyAsNewFile(source, target);
   }
   SyncDirectory(HostDirectoryOf(target));
+}
+
+void RemoveSecondName(const std::string& dosPath) {
+  std::string host = HostPath(dosPath);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) ThrowErrno(errno, host);
+  if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
+  if (IsOpenHere(st.st_dev, st.st_ino)) throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
+  if (unlink(host.c_str()) != 0) ThrowErrno(errno, host);
 }
 
 long long FileLength(const std::string& dosPath) {

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_identity.h"
+
 // The host directory behind a drive letter, or none when the drive is not mapped.
 std::optional<std::string> DriveRoot(char drive);
 
@@ -38,6 +40,11 @@ void DeleteFile(const std::string& dosPath);
 // `to` is followed; the new file takes over the old one's permissions). `from` must be
 // a plain file: a link or anything else there is refused with 75.
 void ReplaceFile(const std::string& from, const std::string& to);
+// The same, for a replacement made from what `to` held when it was read: only while `to`
+// is still that file (`expected`, see IdentityOf). Once `to` is locked, a file changed or
+// gone since (another copy stored a change meanwhile, which the replacement would lose)
+// is a sharing conflict, 70, and nothing is renamed.
+void ReplaceFile(const std::string& from, const std::string& to, const FileIdentity& expected);
 // For a scratch file that is written by appending: removes whatever stands at the name
 // unless it is a plain file with no other name (a leftover of the program's own), so
 // that a link, a FIFO or a second name of another file planted there never gets the
@@ -49,6 +56,10 @@ void RenameFile(const std::string& from, const std::string& to);
 // has none), so that `from` can then be replaced while `to` keeps what it held. Throws
 // 58 when `to` exists already.
 void LinkFile(const std::string& from, const std::string& to);
+// Takes back the second name LinkFile gave. The file stays under its first name, where
+// another copy may have it open, so this needs no change lock: only this process having
+// it open refuses (55). Throws 53 when the name does not exist.
+void RemoveSecondName(const std::string& dosPath);
 // Size of a file in bytes (as this process sees it when it has the file open); throws
 // 53 when it does not exist.
 long long FileLength(const std::string& dosPath);

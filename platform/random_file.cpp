@@ -478,6 +478,13 @@ void CopyTail(FileNumber from, FileNumber to) {
   AppendBytes(source, size / length * length, size % length, ChannelOf(to));
 }
 
+FileIdentity IdentityOf(FileNumber file) {
+  const OpenFile& f = *ChannelOf(file).file;
+  struct stat st;
+  if (fstat(f.fd, &st) != 0) ThrowErrno(errno, f.hostPath);
+  return IdentityFromStat(st);
+}
+
 void CloseFile(FileNumber file) {
   OpenFile* f = ChannelOf(file).file;
   channels.erase(file);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_identity.h"
+
 using FileNumber = int;
 
 // Opens (creating an empty file when missing) for records of `recordLength` bytes.
@@ -41,6 +43,11 @@ void CopyRecords(FileNumber from, long first, long last, FileNumber to);
 // Appends the partial record at the end of a damaged `from`, if it has one, to `to`,
 // where it stays a tail: kept, never read as a record.
 void CopyTail(FileNumber from, FileNumber to);
+// The file as it stands on the disk, to be checked when a replacement made from what was
+// read goes in (ReplaceFile). While it is open no other copy can change it, so any moment
+// between the open and the close will do. For a file only read here: a write-back at the
+// close renames a new file in.
+FileIdentity IdentityOf(FileNumber file);
 void CloseFile(FileNumber file);
 // Closes every file, writing back every change, and the printer channel (which sends its
 // job); all are closed even when one fails, and the first failure is then thrown.

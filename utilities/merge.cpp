@@ -97,16 +97,18 @@ void ShowCounts(long added, long replaced) {
 
 // Puts the merged `workFile` in place of `dataFile`, keeping the old content under
 // `oldName` meanwhile. The data file is never missing: the old one gets its second name
-// first (58 when that name is taken), then the result replaces it in one rename. When
-// the replace fails, the data file is unchanged and the second name is taken back.
-void PutInPlace(const std::string& dataFile, const std::string& oldName,
-                const std::string& workFile) {
+// first (58 when that name is taken), then the result replaces it in one rename, but
+// only while the data file is still the one `read` describes, the one merged: a change
+// another copy stored since would be lost (70). When the replace fails, the data file is
+// unchanged and the second name is taken back, even while another copy has the file open.
+void PutInPlace(const std::string& dataFile, const std::string& oldName, const std::string& workFile,
+                const FileIdentity& read) {
   LinkFile(dataFile, oldName);
   try {
-    ReplaceFile(workFile, dataFile);
+    ReplaceFile(workFile, dataFile, read);
   } catch (...) {
     try {
-      DeleteFile(oldName);
+      RemoveSecondName(oldName);
     } catch (const DosError&) {
     }
     throw;
@@ -124,7 +126,8 @@ void WriteMerged(const std::string& workFile, const std::vector<Record>& records
 
 void MergeContacts(const MergeChoice& choice) {
   const std::string contactFile = ContactFileName(), workFile = DataPath + "temp.$$$";
-  const std::vector<ContactRecord> current = ReadWholeFile<ContactRecord>(contactFile);
+  FileIdentity read;
+  const std::vector<ContactRecord> current = ReadWholeFile<ContactRecord>(contactFile, &read);
   const std::string sourceFile = choice.drive + "\\contact" + choice.extension;
   if (!FileExists(sourceFile)) throw DosError(dos::kFileNotFound, sourceFile);
   const std::vector<ContactRecord> source = ReadWholeFile<ContactRecord>(sourceFile);
@@ -139,18 +142,19 @@ void MergeContacts(const MergeChoice& choice) {
   WriteMerged(workFile, merge.records, contactFile);
   CloseAllFiles();
   ShowCounts(merge.added, merge.replaced);
-  PutInPlace(contactFile, DataPath + "contacts.old", workFile);
+  PutInPlace(contactFile, DataPath + "contacts.old", workFile, read);
 }
 
 void MergeKeywords(const MergeChoice& choice) {
   const std::string keywordFile = KeywordFileName(), workFile = DataPath + "temp.$$$";
-  const std::vector<KeywordRecord> current = ReadWholeFile<KeywordRecord>(keywordFile);
+  FileIdentity read;
+  const std::vector<KeywordRecord> current = ReadWholeFile<KeywordRecord>(keywordFile, &read);
   // A missing source keyword file is made, empty, as opening it always did.
   const std::vector<KeywordRecord> source =
       ReadWholeFile<KeywordRecord>(choice.drive + "\\keyword" + choice.extension);
   WriteMerged(workFile, MergeKeywordRecords(current, source), keywordFile);
   CloseAllFiles();
-  PutInPlace(keywordFile, DataPath + "keywords.old", workFile);
+  PutInPlace(keywordFile, DataPath + "keywords.old", workFile, read);
 }
 
 void ShowMergeError(const MergeChoice& choice, int number) {

@@ -7,9 +7,12 @@
 
 #include "platform/random_file.h"
 
+// `identity`, when given, receives the file's identity as read, for a replacement that
+// must go in only while the file is still that one.
 template <class Record>
-std::vector<Record> ReadWholeFile(const std::string& name) {
+std::vector<Record> ReadWholeFile(const std::string& name, FileIdentity* identity = nullptr) {
   const FileNumber file = OpenRandom(name, sizeof(Record));
+  if (identity) *identity = IdentityOf(file);
   std::vector<Record> records(static_cast<std::size_t>(RecordCount(file)));
   if (!records.empty()) ReadRecords(file, 1, static_cast<long>(records.size()), records.data());
   return records;

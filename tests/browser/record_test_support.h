@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -65,6 +66,13 @@ class OtherCopyKeyboard : public ScriptedKeyboard {
     return ScriptedKeyboard::NextKey(timeoutMs);
   }
 };
+
+// What another copy's write-back does to a data file: the new content goes into a file of
+// its own, which is renamed over the old one.
+inline void StoreAsAnotherCopy(const TestDirectory& dir, const std::string& name, const std::string& bytes) {
+  dir.Write(name + ".other", bytes);
+  std::filesystem::rename(dir.File(name + ".other"), dir.File(name));
+}
 
 // A contact whose stamp field carries a tag, so that equal names stay distinguishable.
 inline ContactRecord Tagged(ContactRecord record, int tag) {

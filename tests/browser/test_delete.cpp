@@ -129,6 +129,26 @@ TEST_F(DeleteTest, AConflictAtTheRenameMakesTheCopyAgain) {
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
+// Another copy stores an edit of another contact between the copy's close and the rename:
+// the rename does not go in over it, and the copy made again keeps that edit.
+TEST_F(DeleteTest, AnEditStoredBeforeTheRenameIsKeptAndTheDeleteStillDone) {
+  std::vector<ContactRecord> edited = contacts_;
+  edited[3].phone.Set("555-7777");
+  bool stored = false;
+  SetBeforeLockHookForTest([&] {
+    if (stored || OpenFileCount() != 0 || !dir_.Exists("temp.$$$")) return;
+    StoreAsAnotherCopy(dir_, "CONTACT.DAT", ContactBytes(edited));
+    stored = true;
+  });
+  DeleteRecord(2, contacts_[1]);
+  SetBeforeLockHookForTest(nullptr);
+  ASSERT_TRUE(stored);
+  edited.erase(edited.begin() + 1);
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(edited));
+  EXPECT_FALSE(dir_.Exists("temp.$$$"));
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
 TEST_F(DeleteTest, TheOnlyContactLeavesAnEmptyFile) {
   dir_.Write("CONTACT.DAT", ContactBytes({contacts_[0]}));
   DeleteRecord(1, contacts_[0]);

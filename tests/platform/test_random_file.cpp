@@ -321,6 +321,34 @@ TEST_F(RandomFileTest, AnotherCopyHoldingTheFileMeansPermissionDenied) {
   for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
 }
 
+// A replacement made from what was read goes in only over that same file: after another
+// copy's write-back (a new file renamed in), a change in place or a removal, nothing is
+// renamed and it is a sharing conflict.
+TEST_F(RandomFileTest, AReplacementGoesInOnlyOverTheFileItWasMadeFrom) {
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"no change", [] {}},
+      {"a write-back",
+       [this] {
+         Write("new.dat", Record('b'));
+         ASSERT_EQ(rename(Host("new.dat").c_str(), Host("CONTACT.DAT").c_str()), 0);
+       }},
+      {"a record added in place", [this] { std::ofstream(Host("CONTACT.DAT"), std::ios::app) << Record('b'); }},
+      {"removed", [this] { ASSERT_EQ(unlink(Host("CONTACT.DAT").c_str()), 0); }},
+  };
+  for (const auto& [what, change] : changes) {
+    Write("CONTACT.DAT", Record('a'));
+    FileNumber f = OpenRandom("CONTACT.DAT", L);
+    const FileIdentity read = IdentityOf(f);
+    CloseFile(f);
+    Write("temp.$$$", "t");
+    change();
+    const bool same = std::string(what) == "no change";
+    EXPECT_EQ(DosErrorOf([&] { ReplaceFile("temp.$$$", "CONTACT.DAT", read); }), same ? 0 : 70) << what;
+    EXPECT_EQ(Read("CONTACT.DAT") == "t", same) << what;
+    EXPECT_EQ(FileExists("temp.$$$"), !same) << what;
+  }
+}
+
 TEST_F(RandomFileTest, AFileReplacedWhileWaitingForTheLockIsOpenedAgain) {
   Write("CONTACT.DAT", Record('o'));
   Write("new.dat", Record('n'));

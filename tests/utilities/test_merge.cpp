@@ -1,6 +1,9 @@
 // The merge as the user meets it: the questions, the counts line, the files it leaves,
 // and its own error screen.
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
@@ -47,6 +50,16 @@ class MergeTest : public DiskTest {
   }
 
   ContactRecord adams_, carter_, adamsNewer_, baker_;
+};
+
+// Runs `action` once, at the first pause: the counts line's.
+class AtFirstSleep : public FakeClock {
+ public:
+  std::function<void()> action;
+  void Sleep(double s) override {
+    if (action) std::exchange(action, nullptr)();
+    FakeClock::Sleep(s);
+  }
 };
 
 TEST_F(MergeTest, BackupMergedReplacingTheNewerAndReSorted) {
@@ -198,6 +211,45 @@ TEST_F(MergeTest, AnOldFileInTheWayStopsThatStage) {
   EXPECT_EQ(dir_.Read("contacts.old"), contacts);
   EXPECT_EQ(dir_.Read("KEYWORD.DAT"), keywords);
   EXPECT_EQ(dir_.Read("keywords.old"), "left from before");
+}
+
+// While the counts line shows, another copy stores an edit of a contact, or opens
+// CONTACT.DAT and keeps it open: the merged result does not go in over it. The merge
+// stops with the sharing conflict, CONTACT.DAT keeps the other copy's edit, and
+// contacts.old is taken back, so the next merge is not refused.
+TEST_F(MergeTest, AnotherCopyAtWorkDuringTheCountsKeepsItsChange) {
+  dir_.Write(Floppy("CONTACT.BAK"), ContactBytes({baker_}));
+  ContactRecord carterMoved = carter_;
+  carterMoved.phone.Set("555-7777");
+  const std::string original = ContactBytes({carter_, adams_}), edited = ContactBytes({carterMoved, adams_});
+  const std::string keywords = dir_.Read("KEYWORD.DAT");
+  const struct {
+    const char* what;
+    bool storesAnEdit, keepsItOpen;
+  } others[] = {{"stores an edit", true, false}, {"keeps the file open", false, true}};
+  for (const auto& other : others) {
+    dir_.Write("CONTACT.DAT", original);
+    for (const char* left : {"contacts.old", "keywords.old"}) std::filesystem::remove(dir_.File(left));
+    std::unique_ptr<LockHolder> holder;
+    AtFirstSleep clock;
+    clock.action = [&] {
+      if (other.storesAnEdit) StoreAsAnotherCopy(dir_, "CONTACT.DAT", edited);
+      if (other.keepsItOpen) holder = std::make_unique<LockHolder>(dir_.File("CONTACT.DAT"));
+    };
+    SetClock(&clock);
+    Answer('a', 'b', 'y');
+    keys_.Add(keys::Char('z'), 1000);  // "press any key", held back past the counts' pause
+    Merge();
+    SetClock(&clock_);
+    holder.reset();
+    EXPECT_EQ(keys_.Remaining(), 0u) << other.what;
+    EXPECT_EQ(RowBytes(11), Line({{1, " DOS ERROR  70 "}})) << other.what;
+    EXPECT_EQ(RowBytes(12), Line({{1, " Permission denied"}})) << other.what;
+    EXPECT_EQ(dir_.Read("CONTACT.DAT"), other.storesAnEdit ? edited : original) << other.what;
+    EXPECT_EQ(dir_.Read("KEYWORD.DAT"), keywords) << other.what;
+    EXPECT_FALSE(dir_.Exists("contacts.old")) << other.what;
+    EXPECT_EQ(OpenFileCount(), 0) << other.what;
+  }
 }
 
 TEST_F(MergeTest, AFileInUseIsReportedNotWaitedFor) {
