@@ -109,7 +109,9 @@ std::string CsvOfContacts(const std::vector<ContactRecord>& records) {
 
 std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tally) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // spreadsheets mark UTF-8 so
-  std::vector<std::vector<std::string>> rows = ReadCsvRows(text);
+  // A spreadsheet on Windows saves CSV in its code page unless told otherwise.
+  const std::string utf8 = Utf8OrWindows1252(text);
+  std::vector<std::vector<std::string>> rows = ReadCsvRows(utf8);
   std::vector<ContactRecord> records;
   if (rows.empty()) return records;
   std::vector<const ContactFieldMapping*> columns;

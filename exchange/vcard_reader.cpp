@@ -279,6 +279,7 @@ std::vector<VCard> ReadVCards(std::string_view text) {
 }
 
 void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 mark, as Windows programs write
   if (const void* nul = std::memchr(text.data(), 0, text.size())) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
     long line = 1;
@@ -319,6 +320,10 @@ void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& 
   }
   if (have) collector.Take(logical, logicalLine);
   collector.Finish();
+}
+
+std::string Utf8OrWindows1252(std::string_view text) {
+  return ValidUtf8(text) ? std::string(text) : SingleByteToUtf8(text, true);
 }
 
 std::string UnescapeText(std::string_view value) {

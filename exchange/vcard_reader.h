@@ -42,6 +42,10 @@ std::vector<VCard> ReadVCards(std::string_view text);
 // The same, each card handed to `each` as soon as it is read (and gone afterwards).
 void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each);
 
+// Text that is UTF-8 as it stands; any other is taken as a Windows program saves text,
+// in code page 1252.
+std::string Utf8OrWindows1252(std::string_view text);
+
 // A text value without its escapes: \n is a line break, \, \; \: and \\ the character.
 std::string UnescapeText(std::string_view value);
 // A value split at the separator where it is not escaped, each part unescaped (N, ADR,

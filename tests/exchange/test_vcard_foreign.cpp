@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exchange/contact_mapping.h"
+#include "exchange/csv.h"
 #include "exchange/exchange_error.h"
 #include "exchange/vcard_reader.h"
 #include "platform/cp437.h"
@@ -123,6 +124,23 @@ TEST(ForeignVCards, CharactersWithoutCodePageFormAreCounted) {
   EXPECT_EQ(got.records[0].lastName.Trimmed(), "?");
   EXPECT_EQ(got.records[0].firstName.Trimmed(), "?ukasz");
   EXPECT_EQ(got.tally.unmappable, 2);
+}
+
+// Windows programs mark a UTF-8 file with a byte order mark, and a spreadsheet saves
+// CSV in the Windows code page.
+TEST(ForeignVCards, FilesAsWindowsProgramsSaveThem) {
+  const Imported got = Import("\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nN:M\xC3\xBCller;J\xC3\xB6rg;;;\r\nEND:VCARD\r\n");
+  ASSERT_EQ(got.records.size(), 1u);
+  EXPECT_EQ(Utf8(got.records[0].lastName.Trimmed()), "Müller");
+
+  ImportTally tally;
+  const std::vector<ContactRecord> rows =
+      ContactsOfCsv("Last Name,First Name,City\r\nM\xFCller,J\xF6rg,K\xF6ln \x80\r\n", tally);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(Utf8(rows[0].lastName.Trimmed()), "Müller");
+  EXPECT_EQ(Utf8(rows[0].firstName.Trimmed()), "Jörg");
+  EXPECT_EQ(Utf8(rows[0].city.Trimmed()), "Köln ?") << "the euro sign has no code page 437 form";
+  EXPECT_EQ(tally.unmappable, 1);
 }
 
 TEST(ForeignVCards, HostileFilesAreRefusedNamingTheLine) {
