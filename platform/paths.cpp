@@ -257,9 +257,8 @@ std::string HostPath(const std::string& dosPath) {
       parts.push_back(match ? match->name : HostName(name));
       break;
     }
-    if (!match || !match->directory)
-      throw DosError(dos::kPathNotFound, JoinHost(parts) + "/" + name + ": no such directory");
-    parts.push_back(match->name);
+    parts.push_back(match ? match->name : HostName(name));
+    if (!match || !match->directory) throw DosError(dos::kPathNotFound, JoinHost(parts) + ": no such directory");
   }
   return JoinHost(parts);
 }

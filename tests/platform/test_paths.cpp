@@ -18,6 +18,12 @@ TEST_F(PathsTest, DrivesMapToTheirDirectories) {
   MakeDir("floppy");
   MakeDir("d/sub");
   EXPECT_EQ(DriveRoot('C'), "/");
+  try {
+    HostPath("C:\\NO-SUCH-DIR-RV\\CONTACT.DAT");
+    ADD_FAILURE() << "found";
+  } catch (const DosError& e) {
+    EXPECT_EQ(e.detail(), "/NO-SUCH-DIR-RV: no such directory");  // the name as the shell writes it
+  }
   EXPECT_EQ(DriveRoot('D'), std::nullopt);
   EXPECT_EQ(DriveRoot('1'), std::nullopt);
 
