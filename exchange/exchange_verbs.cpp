@@ -154,8 +154,16 @@ void ReadContactCards(const std::string& file, std::string_view text, std::vecto
   }
 }
 
-std::vector<ContactRecord> Contacts() {
+// Contacts are read out only where there is a contact file: one started elsewhere (a
+// mail client's query, a script) says so, makes no file there, and leaves a vdir full.
+void RequireContactFile() {
   SetExchangeDataPath();
+  if (!FileExists(ExchangeContactFile()))
+    throw VerbFailure(HostPath(ExchangeContactFile()) + ": no contact file (run rolvane where PERSONAL.DAT is)");
+}
+
+std::vector<ContactRecord> Contacts() {
+  RequireContactFile();
   std::vector<ContactRecord> records;
   WhileShared([&] { records = ReadContacts(ExchangeContactFile()); });
   // A record of no category is no contact to the program either: the list leaves it out.
@@ -277,7 +285,7 @@ int ExportVCard(const std::string& target) {
   const bool exists = stat(target.c_str(), &st) == 0;
   if ((exists && S_ISDIR(st.st_mode)) || target.ends_with('/') || (!exists && !HasVcfExtension(target)))
     return ExportVdir(target, Contacts());
-  SetExchangeDataPath();
+  RequireContactFile();
   std::string text;
   long written = 0;
   WhileShared([&] {

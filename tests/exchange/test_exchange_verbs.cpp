@@ -213,6 +213,24 @@ TEST_F(ExchangeVerbTest, VdirKeepsOneFileAContactAndOnlyRewritesWhatChanged) {
   EXPECT_TRUE(dir_.Exists("vdir/stranger.vcf"));
 }
 
+// Run where there is no CONTACT.DAT (a mail client's query, a script started elsewhere),
+// nothing is read out as if there were no contacts: no file is made there, and a vdir
+// elsewhere keeps its cards (the next sync would delete them on the server).
+TEST_F(ExchangeVerbTest, ExportsAndTheQueryWantAContactFile) {
+  std::filesystem::create_directory(dir_.File("vdir"));
+  dir_.Write("vdir/rolvane-0123456789abcdef.vcf", Card("UID:rolvane-0123456789abcdef\r\nN:Ames;Ann;;;\r\n"));
+  for (std::vector<std::string> args : {std::vector<std::string>{"--export-vcard", "vdir"}, {"--export-vcard", "all.vcf"},
+                                        {"--export-csv", "all.csv"}, {"--query", "ann"}}) {
+    const VerbRun run = Verb(args);
+    EXPECT_EQ(run.status, 1) << args[0];
+    EXPECT_EQ(run.out, "") << args[0];
+    EXPECT_NE(run.err.find("CONTACT.DAT: no contact file"), std::string::npos) << args[0] << ": " << run.err;
+  }
+  EXPECT_FALSE(dir_.Exists("CONTACT.DAT"));
+  EXPECT_FALSE(dir_.Exists("all.vcf"));
+  EXPECT_TRUE(dir_.Exists("vdir/rolvane-0123456789abcdef.vcf"));
+}
+
 TEST_F(ExchangeVerbTest, QueryPrintsAddressNameOther) {
   ContactRecord ann = Individual("Ames", "Ann");
   ann.email.Set("ann@example.com");
