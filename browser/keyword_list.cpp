@@ -32,6 +32,21 @@ KeywordRecord ReadKeyword(long k) {
   return keyword;
 }
 
+long FindKeywordAsRead(FileNumber file, long k, const KeywordRecord& asRead) {
+  const long count = RecordCount(file);
+  const auto same = [&](const KeywordRecord& r) { return r.text.bytes == asRead.text.bytes; };
+  KeywordRecord record{};
+  if (k >= 1 && k <= count) {
+    GetRecord(file, k, record);
+    if (same(record)) return k;
+  }
+  for (long n = 1; n <= count; ++n) {
+    GetRecord(file, n, record);
+    if (same(record)) return n;
+  }
+  return 0;
+}
+
 void NextKeywordPage(KeywordPage& page, long count) {
   PageForward(page.first, page.last, 17, 18, count);
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/random_file.h"
 #include "records/contact_record.h"
 #include "screen/pointer_select.h"
 
@@ -16,6 +17,10 @@ struct KeywordPage {
 long KeywordCount();
 // Keyword k of KEYWORD.DAT (all zero bytes past the end).
 KeywordRecord ReadKeyword(long k);
+// Keyword k as read earlier, found again in the open keyword file: k when it still holds
+// the same bytes, else the first record that does (another copy of the program may have
+// added, removed or sorted meanwhile), 0 when none does.
+long FindKeywordAsRead(FileNumber file, long k, const KeywordRecord& asRead);
 
 // PgDn: 17 on, back to the page ending at the last keyword with a beep past the end.
 void NextKeywordPage(KeywordPage& page, long count);

@@ -17,9 +17,10 @@ namespace {
 // The other keywords are written to tempkeys.$$$, which then replaces KEYWORD.DAT in one
 // rename: at no moment is KEYWORD.DAT missing or half written. A sharing conflict at any
 // step makes the whole copy again; so does a change another copy stored between the close
-// and the rename, which the rename then refuses, so that change is kept. False when
-// keyword k is no longer in the file (another copy shortened it), which is then left alone.
-bool RemoveFromKeywordFile(long k, KeywordRecord& removed) {
+// and the rename, which the rename then refuses, so that change is kept. The keyword
+// removed is the one picked, wherever it now is; false when it is no longer in the file
+// (another copy removed it), which is then left alone.
+bool RemoveFromKeywordFile(long picked, const KeywordRecord& removed) {
   bool present = false;
   Trapped([&] {
     const std::string keywordFile = KeywordFileName();
@@ -27,12 +28,12 @@ bool RemoveFromKeywordFile(long k, KeywordRecord& removed) {
     const FileNumber keywords = OpenRandom(keywordFile, kKeywordLength);
     const FileIdentity read = IdentityOf(keywords);
     const long count = RecordCount(keywords);
-    present = k >= 1 && k <= count;
+    const long k = FindKeywordAsRead(keywords, picked, removed);
+    present = k != 0;
     if (!present) {
       CloseAllFiles();
       return;
     }
-    GetRecord(keywords, k, removed);
     const FileNumber work = CreateRandom(workFile, kKeywordLength);
     // A damaged file's partial record at the end stays behind the others.
     CopyRecords(keywords, 1, k - 1, work);
@@ -49,7 +50,7 @@ bool RemoveFromKeywordFile(long k, KeywordRecord& removed) {
 void RemoveKeyword() {
   const long k = PickKeyword(" REMOVE WHAT ? ");
   if (k == 0) return;
-  KeywordRecord removed{};
+  const KeywordRecord removed = ReadKeyword(k);
   if (!RemoveFromKeywordFile(k, removed)) return;
 
   const ColourSchemeItems& c = ColourScheme;

@@ -35,9 +35,13 @@ void ReplaceKeyword() {
   const std::string replacement = AskKeywordText();
   KeywordRecord stored;
   stored.text.Set(replacement);
+  // The user took a while to type: another copy of the program may have added, removed
+  // or sorted keywords meanwhile. The picked keyword is replaced wherever it now is; when
+  // it is gone the replacement is added, so no other keyword is ever written over.
   Trapped([&] {
     const FileNumber file = OpenRandom(KeywordFileName(), kKeywordLength);
-    PutRecord(file, k, stored);
+    const long at = FindKeywordAsRead(file, k, old);
+    PutRecord(file, at != 0 ? at : RecordCount(file) + 1, stored);
     CloseAllFiles();
   });
 

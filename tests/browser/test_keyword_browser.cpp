@@ -488,6 +488,36 @@ TEST_F(KeywordChangeTest, AConflictAtTheRenameMakesTheCopyAgain) {
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
+// Another copy adds a keyword in front of the picked one meanwhile: the picked keyword
+// is the one replaced or removed, wherever it now is, never its new neighbour.
+TEST_F(KeywordChangeTest, AKeywordAddedMeanwhileByAnotherCopyIsNeverTheOneChanged) {
+  const std::string withBanana = Kw("Apple") + Kw("Banana") + Kw("Smith") + Kw("Zed");
+  OtherCopyKeyboard keyboard;  // adds it while the replacement is typed
+  SetKeySource(&keyboard);
+  keyboard.Add({keys::F(3), keys::Down, keys::Enter});
+  keyboard.Type("Smyth");
+  keyboard.Add({keys::Enter, keys::Char('p')});
+  keyboard.beforeLastKey = [&] { StoreAsAnotherCopy(dir_, "KEYWORD.DAT", withBanana); };
+  EXPECT_TRUE(Browse());
+  SetKeySource(&keys_);
+  EXPECT_EQ(StoredKeywords(), Padded({"Apple", "Banana", "Smyth", "Zed"}));
+
+  // Removing: the other copy adds it between the copy and the rename, which then refuses
+  // and the copy is made again from the new file.
+  StoreKeywords({"Apple", "Smith", "Zed"});
+  bool added = false;
+  SetBeforeLockHookForTest([&] {
+    if (added || OpenFileCount() != 0 || !dir_.Exists("tempkeys.$$$")) return;
+    added = true;
+    StoreAsAnotherCopy(dir_, "KEYWORD.DAT", withBanana);
+  });
+  keys_.Add({keys::Del, keys::Down, keys::Enter, keys::Char('n')});
+  EXPECT_TRUE(Browse());
+  SetBeforeLockHookForTest(nullptr);
+  ASSERT_TRUE(added);
+  EXPECT_EQ(StoredKeywords(), Padded({"Apple", "Banana", "Zed"}));
+}
+
 // A damaged file's partial record at the end is kept behind the others, as every other
 // rewrite of a data file keeps it.
 TEST_F(KeywordChangeTest, RemovingKeepsAPartialTail) {
