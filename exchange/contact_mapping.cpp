@@ -425,6 +425,19 @@ std::string FieldUtf8(const ContactRecord& record, const ContactFieldMapping& fi
   return Cp437ToUtf8(std::string_view(bytes, n));
 }
 
+namespace {
+
+// A phone or fax number too long for its field gives up its blanks, then its brackets
+// and dots, then its dashes and slashes, before any digit is cut.
+void FitNumber(std::string& number, std::size_t width) {
+  for (std::string_view separators : {" ", " ().", " ().-/"}) {
+    std::erase_if(number, [separators](char c) { return separators.find(c) != std::string_view::npos; });
+    if (number.size() <= width) return;
+  }
+}
+
+}  // namespace
+
 void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::string_view utf8,
                   ImportTally& tally) {
   std::string text(utf8);
@@ -434,6 +447,8 @@ void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::
   for (char c : text) ascii = ascii && static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127;
   std::string bytes = ascii ? text : Utf8ToCp437(text, &tally.unmappable);
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
+  if (bytes.size() > field.width && std::strcmp(field.property, "TEL") == 0 && field.component != 1)
+    FitNumber(bytes, field.width);
   if (bytes.size() > field.width) {
     ++tally.cut;
     bytes.resize(field.width);

@@ -46,7 +46,7 @@ TEST(ForeignVCards, Version21WithQuotedPrintableAndCharset) {
   const ContactRecord& r = got.records[0];
   EXPECT_EQ(Utf8(r.lastName.Trimmed()), "Müller");
   EXPECT_EQ(Utf8(r.firstName.Trimmed()), "Jürgen");
-  EXPECT_EQ(r.phone.Trimmed(), "+49 170 123456");  // cut to its 14 characters
+  EXPECT_EQ(r.phone.Trimmed(), "+491701234567");  // its blanks dropped to fit its 14 characters
   EXPECT_EQ(r.fax.Trimmed(), "+49 30 99");
   EXPECT_EQ(Utf8(r.address1.Trimmed()), "Straße 5");
   EXPECT_EQ(Utf8(r.city.Trimmed()), "Köln");
@@ -54,7 +54,29 @@ TEST(ForeignVCards, Version21WithQuotedPrintableAndCharset) {
   EXPECT_EQ(r.notes2.Trimmed(), "second line");
   EXPECT_EQ(r.category[0], '3') << "no CLASS: personal";
   EXPECT_EQ(got.tally.dropped, 1) << "the photo";
-  EXPECT_EQ(got.tally.cut, 1);
+  EXPECT_EQ(got.tally.cut, 0);
+}
+
+// A number too long for its field gives up its separators before any digit is lost.
+TEST(ForeignVCards, LongPhoneNumbersKeepTheirDigits) {
+  struct Case {
+    const char* tel;
+    const char* stored;
+    long cut;
+  } const cases[] = {
+      {"TEL;TYPE=CELL:+1 (408) 555-0101", "+1408555-0101", 0},
+      {"TEL;VALUE=uri:tel:+1-555-555-5555", "+15555555555", 0},
+      {"TEL;TYPE=FAX:+44 20 7946 0958", "+442079460958", 0},
+      {"TEL:(408) 555-0101", "(408) 555-0101", 0},
+      {"TEL:+49 (0) 30 1234 5678 90", "+4903012345678", 1},
+  };
+  for (const Case& c : cases) {
+    const Imported got = Import(std::string("BEGIN:VCARD\nVERSION:3.0\nN:Ames;Ann;;;\n") + c.tel + "\nEND:VCARD\n");
+    ASSERT_EQ(got.records.size(), 1u);
+    const ContactRecord& r = got.records[0];
+    EXPECT_EQ((r.phone.IsBlank() ? r.fax : r.phone).Trimmed(), c.stored) << c.tel;
+    EXPECT_EQ(got.tally.cut, c.cut) << c.tel;
+  }
 }
 
 TEST(ForeignVCards, Version30WithSeveralTelAndEmail) {
