@@ -31,18 +31,6 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
 }
 
 
-bool ValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || (extra == 1 && b < 0xC2)) return false;
-    for (int k = 1; k <= extra; ++k)
-      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    i += extra + 1;
-  }
-  return true;
-}
 
 // Windows code page 1252 at 0x80-0x9F, where ISO 8859-1 has control codes; the rest of
 // the two is Unicode's first 256 characters.

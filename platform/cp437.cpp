@@ -93,6 +93,19 @@ std::string Cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+bool ValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    unsigned char b = static_cast<unsigned char>(text[i]);
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || (extra == 1 && b < 0xC2)) return false;
+    for (int k = 1; k <= extra; ++k)
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    i += extra + 1;
+  }
+  return true;
+}
+
 std::string Utf8ToCp437(std::string_view utf8) { return Utf8ToCp437(utf8, nullptr); }
 
 std::string Utf8ToCp437(std::string_view utf8, long* replaced) {

@@ -13,6 +13,8 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch);
 
 void AppendUtf8(std::string& out, char32_t ch);
+// Whether the bytes are well-formed UTF-8.
+bool ValidUtf8(std::string_view text);
 // CP437 bytes as UTF-8.
 std::string Cp437ToUtf8(std::string_view bytes);
 // UTF-8 as CP437 bytes; characters CP437 lacks are dropped.

@@ -84,6 +84,13 @@ std::string DosName(const std::string& hostName) {
   return HostName(dos) == hostName ? dos : hostName;
 }
 
+// The host name of a new entry: the program's text in UTF-8, except a name DosName passed
+// on as the host spells it because code page 437 cannot (a name from a command line).
+std::string NewHostName(const std::string& dosName) {
+  return ValidUtf8(dosName) && DosName(dosName) == dosName && Utf8ToCp437(dosName) != dosName ? dosName
+                                                                                              : HostName(dosName);
+}
+
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -254,10 +261,10 @@ std::string HostPath(const std::string& dosPath) {
     }
     std::optional<Entry> match = MatchEntry(JoinHost(parts), name);
     if (i + 1 == components.size()) {
-      parts.push_back(match ? match->name : HostName(name));
+      parts.push_back(match ? match->name : NewHostName(name));
       break;
     }
-    parts.push_back(match ? match->name : HostName(name));
+    parts.push_back(match ? match->name : NewHostName(name));
     if (!match || !match->directory) throw DosError(dos::kPathNotFound, JoinHost(parts) + ": no such directory");
   }
   return JoinHost(parts);

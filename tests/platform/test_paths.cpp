@@ -113,6 +113,12 @@ TEST_F(PathsTest, NonAsciiNamesAreCodePage437Inside) {
   EXPECT_EQ(HostPath(dos + "\\new"), Host("Donn\xC3\xA9" "es/new"));
   EXPECT_EQ(HostPath(Upper(dos)), Host("Donn\xC3\xA9" "es"));
   EXPECT_EQ(HostPath(Dos("Caf\x82")), Host("Caf\xC3\xA9"));
+  // A name from a command line that code page 437 cannot spell ("Łódź.csv") keeps its
+  // host spelling, for a new file as for an existing one.
+  const std::string lodz = "\xC5\x81\xC3\xB3" "d\xC5\xBA.csv";
+  EXPECT_EQ(HostPath(DosPathOf(Host(lodz))), Host(lodz));
+  Write(lodz, "x");
+  EXPECT_EQ(HostPath(DosPathOf(Host(lodz))), Host(lodz));
 }
 
 TEST_F(PathsTest, FileOperations) {
