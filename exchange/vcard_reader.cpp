@@ -1,7 +1,12 @@
 #include "exchange/vcard_reader.h"
 
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "exchange/exchange_error.h"
 #include "platform/cp437.h"
@@ -152,6 +157,34 @@ bool ParseLine(std::string_view line, long number, VCardProperty& property) {
   return true;
 }
 
+// Text in any other character set the system knows (ISO-8859-2, KOI8-R, Shift_JIS...)
+// as UTF-8; a byte that is no character of it becomes "?". None when the set is unknown.
+std::optional<std::string> ConvertedToUtf8(std::string_view text, const std::string& charset) {
+  // Only a plain name: no "//" suffixes that change how the system converts.
+  const auto plain = [](char c) { return IsNameChar(c) || c == '.' || c == ':'; };
+  if (charset.size() > 40 || !std::all_of(charset.begin(), charset.end(), plain)) return std::nullopt;
+  const iconv_t cd = iconv_open("UTF-8", charset.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string out;
+  std::string in(text);
+  char* from = in.data();
+  std::size_t left = in.size();
+  char buffer[1024];
+  while (left > 0) {
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t done = iconv(cd, &from, &left, &to, &room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += '?';  // not a character of the set, or cut off at the end
+      ++from;
+      --left;
+    }
+  }
+  iconv_close(cd);
+  return out;
+}
+
 // Quoted-printable undone and the character set turned into UTF-8.
 void DecodeValue(VCardProperty& property, const std::string& version) {
   const std::string encoding = property.Parameter("ENCODING");
@@ -165,6 +198,8 @@ void DecodeValue(VCardProperty& property, const std::string& version) {
     property.value = SingleByteToUtf8(property.value, false);
   } else if (charset == "WINDOWS-1252" || charset == "CP1252") {
     property.value = SingleByteToUtf8(property.value, true);
+  } else if (std::optional<std::string> utf8 = ConvertedToUtf8(property.value, charset)) {
+    property.value = std::move(*utf8);
   } else {
     throw ExchangeError(property.line, "the character set " + charset.substr(0, 40) + " is not supported");
   }

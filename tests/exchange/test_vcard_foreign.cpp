@@ -140,6 +140,20 @@ TEST(ForeignVCards, Version40FoldedWithEscapesAndTelUri) {
   EXPECT_EQ(got.tally.dropped, 0);
 }
 
+// Phones of Central and Eastern Europe name their own character sets.
+TEST(ForeignVCards, OtherCharacterSetsAreDecoded) {
+  const Imported got = Import(
+      "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+      "N;CHARSET=ISO-8859-2;ENCODING=QUOTED-PRINTABLE:Dvo=F8=E1k;Anton=EDn\r\n"
+      "ADR;CHARSET=KOI8-R:;;;\xED\xCF\xD3\xCB\xD7\xC1;;;\r\n"
+      "END:VCARD\r\n");
+  ASSERT_EQ(got.records.size(), 1u);
+  EXPECT_EQ(Utf8(got.records[0].lastName.Trimmed()), "Dvo?ák");
+  EXPECT_EQ(Utf8(got.records[0].firstName.Trimmed()), "Antonín");
+  EXPECT_EQ(got.records[0].city.Trimmed(), "??????") << "Москва";
+  EXPECT_EQ(got.tally.unmappable, 7);
+}
+
 TEST(ForeignVCards, CharactersWithoutCodePageFormAreCounted) {
   const Imported got = Import("BEGIN:VCARD\nVERSION:4.0\nFN:Łukasz 王\nEND:VCARD\n");
   ASSERT_EQ(got.records.size(), 1u);
@@ -185,7 +199,7 @@ TEST(ForeignVCards, HostileFilesAreRefusedNamingTheLine) {
       {"a BEGIN without END", "BEGIN:VCARD\nVERSION:4.0\nFN:A\n\nBEGIN:VCARD\n", 5, "inside a card"},
       {"an unterminated card", "\nBEGIN:VCARD\nVERSION:4.0\nFN:A\n", 2, "without END:VCARD"},
       {"1,000 TEL", tels, 204, "more than 200 TEL"},
-      {"an unknown character set", "BEGIN:VCARD\nFN;CHARSET=KOI8-R:x\nEND:VCARD\n", 2, "KOI8-R"},
+      {"an unknown character set", "BEGIN:VCARD\nFN;CHARSET=X-NONE-42:x\nEND:VCARD\n", 2, "X-NONE-42"},
       {"a line without a colon", "BEGIN:VCARD\nVERSION:3.0\nFN-Ann\nEND:VCARD\n", 3, "no \":\""},
   };
   for (const Case& c : cases) {
