@@ -258,7 +258,7 @@ class CardReader {
          haveNote = false, haveNames = false, haveOrg = false;
     std::vector<std::string> categories;
     for (const VCardProperty& p : card_.properties) {
-      const std::string& n = p.name;
+      const std::string_view n = p.name;
       if (n == "KIND") {
         kindGiven = true;
         organization = EqualIgnoringCase(UnescapeText(p.value), "org") ||
@@ -440,12 +440,31 @@ void FitNumber(std::string& number, std::size_t width) {
 
 void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::string_view utf8,
                   ImportTally& tally) {
+  char* out = reinterpret_cast<char*>(&record) + field.offset;
+  // Plain ASCII, by far the most common, goes straight in.
+  bool ascii = true;
+  for (char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    ascii = ascii && ((b >= 32 && b < 127) || c == '\n' || c == '\r' || c == '\t');
+  }
+  if (ascii) {
+    std::size_t n = utf8.size();
+    while (n > 0 && (utf8[n - 1] == ' ' || utf8[n - 1] == '\n' || utf8[n - 1] == '\r' || utf8[n - 1] == '\t')) --n;
+    if (n > field.width) {
+      ++tally.cut;
+      n = field.width;
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const char c = utf8[i];
+      out[i] = c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
+    }
+    std::memset(out + n, ' ', field.width - n);
+    return;
+  }
   std::string text(utf8);
   for (char& c : text)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  bool ascii = true;
-  for (char c : text) ascii = ascii && static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127;
-  std::string bytes = ascii ? text : Utf8ToCp437(text, &tally.unmappable);
+  std::string bytes = Utf8ToCp437(text, &tally.unmappable);
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
   if (bytes.size() > field.width && std::strcmp(field.property, "TEL") == 0 && field.component != 1)
     FitNumber(bytes, field.width);
@@ -453,7 +472,6 @@ void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::
     ++tally.cut;
     bytes.resize(field.width);
   }
-  char* out = reinterpret_cast<char*>(&record) + field.offset;
   std::memcpy(out, bytes.data(), bytes.size());
   std::memset(out + bytes.size(), ' ', field.width - bytes.size());
 }

@@ -1,6 +1,7 @@
 #include "exchange/exchange_verbs.h"
 
 #include <dirent.h>
+#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -75,6 +76,15 @@ std::vector<std::string> VcfFiles(const std::string& dir) {
   return names;
 }
 
+// The processors this process may run on (a taskset or a container's CPU set leaves it
+// fewer than the machine has); more threads than that only take turns.
+std::size_t UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<std::size_t>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Where a piece of a vCard file may end: before a BEGIN:VCARD line that does not go on
 // a quoted-printable line (whose "=" at the end joins the next line to it).
 std::size_t PieceEnd(std::string_view text, std::size_t from) {
@@ -89,27 +99,24 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
   return text.size();
 }
 
-// The contacts of a vCard file, in the file's order. A large file is read in pieces side
-// by side, each starting at a card; the first fault in the file is the one reported, as
-// reading it from the top would find it.
-void ReadContactCards(const std::string& file, std::string_view text, std::vector<ImportedContact>& imported,
-                      ImportTally& tally) {
+// The contacts of a vCard file, in the file's order, added to `imported` as batches. A
+// large file is read in pieces side by side, each starting at a card; the first fault in
+// the file is the one reported, as reading it from the top would find it.
+void ReadContactCards(const std::string& file, std::string_view text, ImportedBatches& imported, ImportTally& tally) {
   constexpr std::size_t kPiece = 2 << 20;
   struct Piece {
     std::string_view text;
-    long firstLine = 1;
+    long lines = 0;
     std::vector<ImportedContact> contacts;
     ImportTally tally;
-    std::optional<ExchangeError> error;
+    std::optional<ExchangeError> error;  // its line counted from the piece's first
+    bool openAtEnd = false;
   };
   std::vector<Piece> pieces;
-  long line = 1;
   for (std::size_t start = 0; start < text.size() || pieces.empty();) {
     const std::size_t end = start + kPiece >= text.size() ? text.size() : PieceEnd(text, start + kPiece);
     Piece piece;
     piece.text = text.substr(start, end - start);
-    piece.firstLine = line;
-    line += static_cast<long>(std::count(piece.text.begin(), piece.text.end(), '\n'));
     pieces.push_back(std::move(piece));
     start = end;
     if (end == text.size()) break;
@@ -118,35 +125,47 @@ void ReadContactCards(const std::string& file, std::string_view text, std::vecto
   auto work = [&] {
     for (std::size_t i; (i = next++) < pieces.size();) {
       Piece& piece = pieces[i];
+      piece.lines = static_cast<long>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+      // Room for every card the piece seems to hold, so that none is moved twice.
+      std::size_t begins = 0;
+      for (std::size_t at = piece.text.find("BEGIN:VCARD"); at != std::string_view::npos;
+           at = piece.text.find("BEGIN:VCARD", at + 11))
+        ++begins;
+      piece.contacts.reserve(begins);
       try {
         ReadVCards(piece.text, [&piece](const VCard& card) {
-          ImportedContact in;
-          if (!ContactOfVCard(card, in.record, piece.tally)) return;
+          ImportedContact& in = piece.contacts.emplace_back();
+          if (!ContactOfVCard(card, in.record, piece.tally)) {
+            piece.contacts.pop_back();
+            return;
+          }
           for (const VCardProperty& p : card.properties)
-            if (p.name == "UID") in.uid = UnescapeText(p.value);
-          piece.contacts.push_back(std::move(in));
+            if (std::string_view(p.name) == "UID") in.uid = UnescapeText(p.value);
         });
       } catch (const ExchangeError& e) {
         // A card left open at a piece's end is open when the next piece's BEGIN comes.
-        if (i + 1 < pieces.size() && std::string_view(e.what()) == "BEGIN:VCARD without END:VCARD")
-          piece.error.emplace(pieces[i + 1].firstLine, "BEGIN:VCARD inside a card");
-        else
-          piece.error.emplace(piece.firstLine + e.line() - 1, e.what());
+        piece.openAtEnd = i + 1 < pieces.size() && std::string_view(e.what()) == "BEGIN:VCARD without END:VCARD";
+        piece.error.emplace(e);
       }
     }
   };
-  const std::size_t threads = std::min<std::size_t>({pieces.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+  const std::size_t threads = std::min<std::size_t>({pieces.size(), UsableProcessors(), 8});
   std::vector<std::thread> helpers;
   for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
   work();
   for (std::thread& h : helpers) h.join();
-  std::size_t total = imported.size();
-  for (const Piece& piece : pieces) total += piece.contacts.size();
-  imported.reserve(total);
+  long firstLine = 1;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    Piece& piece = pieces[i];
+    if (piece.error) {
+      const long line = piece.openAtEnd ? firstLine + piece.lines : firstLine + piece.error->line() - 1;
+      throw VerbFailure(file + ":" + std::to_string(line) + ": " +
+                        (piece.openAtEnd ? "BEGIN:VCARD inside a card" : piece.error->what()));
+    }
+    firstLine += piece.lines;
+  }
   for (Piece& piece : pieces) {
-    if (piece.error) throw VerbFailure(file + ":" + std::to_string(piece.error->line()) + ": " + piece.error->what());
-    imported.insert(imported.end(), std::make_move_iterator(piece.contacts.begin()),
-                    std::make_move_iterator(piece.contacts.end()));
+    imported.push_back(std::move(piece.contacts));
     tally.dropped += piece.tally.dropped;
     tally.unmappable += piece.tally.unmappable;
     tally.cut += piece.tally.cut;
@@ -315,7 +334,7 @@ int ExportCsv(const std::string& target) {
 // --- import ---
 
 int Import(const std::vector<std::string>& paths, bool csv) {
-  std::vector<ImportedContact> imported;
+  ImportedBatches imported;
   ImportTally tally;
   for (const std::string& path : paths) {
     std::vector<std::string> files;
@@ -328,7 +347,8 @@ int Import(const std::vector<std::string>& paths, bool csv) {
       const std::string text = ReadHostFile(file);
       if (csv) {
         try {
-          for (ContactRecord& r : ContactsOfCsv(text, tally)) imported.push_back({r, {}});
+          std::vector<ImportedContact>& batch = imported.emplace_back();
+          for (ContactRecord& r : ContactsOfCsv(text, tally)) batch.push_back({r, {}});
         } catch (const ExchangeError& e) {
           throw VerbFailure(file + ":" + std::to_string(e.line()) + ": " + e.what());
         }

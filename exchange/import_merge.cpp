@@ -93,12 +93,21 @@ void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<co
         static_cast<std::size_t>(std::lower_bound(runningMax.begin(), runningMax.end(), key) - runningMax.begin());
     placed.push_back({place, std::move(key), j});
   }
-  // Before the same record, the later of two equal keys was inserted in front.
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
-    if (a.place != b.place) return a.place < b.place;
-    if (a.key != b.key) return a.key < b.key;
-    return a.order > b.order;
-  });
+  // Before the same record, the later of two equal keys was inserted in front. New
+  // contacts mostly come in order already; then only runs of equal ones turn round.
+  auto before = [](const Placed& a, const Placed& b) { return a.place != b.place ? a.place < b.place : a.key < b.key; };
+  if (std::is_sorted(placed.begin(), placed.end(), before)) {
+    for (auto run = placed.begin(); run != placed.end();) {
+      const auto end = std::find_if(run + 1, placed.end(), [&](const Placed& p) { return before(*run, p); });
+      std::reverse(run, end);
+      run = end;
+    }
+  } else {
+    std::sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+      if (before(a, b) || before(b, a)) return before(a, b);
+      return a.order > b.order;
+    });
+  }
   std::vector<ContactRecord> merged;
   merged.reserve(contacts.size() + added.size());
   std::size_t next = 0;
@@ -128,7 +137,7 @@ std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records) 
 }
 
 MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
-                          std::vector<ImportedContact>& imported) {
+                          ImportedBatches& imported) {
   MergeCounts counts;
   KeyIndex byKey(kDuplicateKeyLength, contacts.size());
   char key[kDuplicateKeyLength];
@@ -144,8 +153,10 @@ MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<Keyw
   // Our own UID names the contact it was written for, even after a rename elsewhere;
   // but only a contact whose key no other one shares has a UID that stays its own when
   // the file's order changes. They are only worked out when a card carries one.
-  const bool ours = std::any_of(imported.begin(), imported.end(),
-                                [](const ImportedContact& in) { return in.uid.starts_with(kUidPrefix); });
+  const bool ours = std::any_of(imported.begin(), imported.end(), [](const std::vector<ImportedContact>& batch) {
+    return std::any_of(batch.begin(), batch.end(),
+                       [](const ImportedContact& in) { return in.uid.starts_with(kUidPrefix); });
+  });
   std::unordered_map<std::string, std::size_t> byUid;
   if (ours) {
     UidMaker uids(contacts.size());
@@ -157,34 +168,36 @@ MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<Keyw
   KeywordCatalogue catalogue(keywords);
   std::vector<const ContactRecord*> added;
   std::vector<bool> moved(contacts.size(), false);
-  for (ImportedContact& in : imported) {
-    ContactRecord& record = in.record;
-    catalogue.Spell(record);
-    PutDuplicateKey(record, key);
-    const long first = byKey.Find({key, sizeof key});
-    // A contact the file holds already, byte for byte, is left alone whatever its stamp
-    // says about the others of its name.
-    bool same = false;
-    for (long j = first; j >= 0 && !same; j = nextSameKey[static_cast<std::size_t>(j)])
-      same = std::memcmp(&contacts[static_cast<std::size_t>(j)], &record, sizeof record) == 0;
-    if (same) {
-      ++counts.skipped;
-      continue;
-    }
-    long match = first;
-    if (auto it = byUid.find(in.uid); !in.uid.empty() && it != byUid.end()) match = static_cast<long>(it->second);
-    if (match < 0) {
-      catalogue.Adopt(record);
-      added.push_back(&record);
-      ++counts.added;
-    } else if (IsNewer(record, contacts[static_cast<std::size_t>(match)])) {
-      catalogue.Adopt(record);
-      ContactRecord& current = contacts[static_cast<std::size_t>(match)];
-      if (InsertKey(record) != InsertKey(current)) moved[static_cast<std::size_t>(match)] = true;
-      current = record;
-      ++counts.replaced;
-    } else {
-      ++counts.skipped;
+  for (std::vector<ImportedContact>& batch : imported) {
+    for (ImportedContact& in : batch) {
+      ContactRecord& record = in.record;
+      catalogue.Spell(record);
+      PutDuplicateKey(record, key);
+      const long first = byKey.Find({key, sizeof key});
+      // A contact the file holds already, byte for byte, is left alone whatever its stamp
+      // says about the others of its name.
+      bool same = false;
+      for (long j = first; j >= 0 && !same; j = nextSameKey[static_cast<std::size_t>(j)])
+        same = std::memcmp(&contacts[static_cast<std::size_t>(j)], &record, sizeof record) == 0;
+      if (same) {
+        ++counts.skipped;
+        continue;
+      }
+      long match = first;
+      if (auto it = byUid.find(in.uid); !in.uid.empty() && it != byUid.end()) match = static_cast<long>(it->second);
+      if (match < 0) {
+        catalogue.Adopt(record);
+        added.push_back(&record);
+        ++counts.added;
+      } else if (IsNewer(record, contacts[static_cast<std::size_t>(match)])) {
+        catalogue.Adopt(record);
+        ContactRecord& current = contacts[static_cast<std::size_t>(match)];
+        if (InsertKey(record) != InsertKey(current)) moved[static_cast<std::size_t>(match)] = true;
+        current = record;
+        ++counts.replaced;
+      } else {
+        ++counts.skipped;
+      }
     }
   }
   // A replacement under another name leaves its place for the one its name gives.

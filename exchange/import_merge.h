@@ -30,6 +30,9 @@ struct ImportedContact {
   std::string uid;  // as the card gave it, or empty
 };
 
+// Contacts brought in, in the order they came, as the batches they were read in.
+using ImportedBatches = std::vector<std::vector<ImportedContact>>;
+
 struct MergeCounts {
   long added = 0;
   long replaced = 0;
@@ -41,4 +44,4 @@ struct MergeCounts {
 // contacts carry are taken in the spelling KEYWORD.DAT has, and added to it (in its
 // order) when it lacks them; the imported records take that spelling too.
 MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
-                          std::vector<ImportedContact>& imported);
+                          ImportedBatches& imported);

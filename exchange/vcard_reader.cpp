@@ -129,7 +129,8 @@ bool ParseLine(std::string_view line, long number, VCardProperty& property) {
   }
   if (i == line.size()) throw ExchangeError(number, "not a vCard line (no \":\")");
   if (i == nameStart) throw ExchangeError(number, "a vCard line without a property name");
-  property.name = UpperText(line.substr(nameStart, i - nameStart));
+  property.name.assign(line.substr(nameStart, i - nameStart));
+  for (char& c : property.name) c = Upper(c);
   property.parameters.clear();
   property.line = number;
   while (line[i] == ';') {
@@ -222,7 +223,8 @@ class CardCollector {
     if (used_ == slots.size()) slots.emplace_back();
     VCardProperty& property = slots[used_];
     if (!ParseLine(line, number, property)) return;
-    const bool isBegin = property.name == "BEGIN" && EqualIgnoringCase(property.value, "VCARD");
+    const std::string_view name = property.name;
+    const bool isBegin = name == "BEGIN" && EqualIgnoringCase(property.value, "VCARD");
     if (!inCard_) {
       if (!isBegin) throw ExchangeError(number, "expected BEGIN:VCARD");
       inCard_ = true;
@@ -232,7 +234,7 @@ class CardCollector {
       return;
     }
     if (isBegin) throw ExchangeError(number, "BEGIN:VCARD inside a card");
-    if (property.name == "END") {
+    if (name == "END") {
       if (!EqualIgnoringCase(property.value, "VCARD"))
         throw ExchangeError(number, "END:" + property.value.substr(0, 20) + " inside a card");
       inCard_ = false;
@@ -241,7 +243,7 @@ class CardCollector {
       used_ = 0;
       return;
     }
-    if (property.name == "VERSION") {
+    if (name == "VERSION") {
       if (property.value != "2.1" && property.value != "3.0" && property.value != "4.0")
         throw ExchangeError(number, "vCard version " + property.value.substr(0, 20) + " is not supported");
       card_.version = property.value;
@@ -310,7 +312,15 @@ void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& 
     throw ExchangeError(line, "binary data, not a vCard file");
   }
   CardCollector collector(each);
-  std::string logical;
+  // A logical line is the physical one where it goes on over no other (most do), and is
+  // copied together only where it does.
+  std::string joined;
+  std::string_view logical;
+  bool isJoined = false;
+  auto join = [&] {
+    if (!isJoined) joined.assign(logical);
+    isJoined = true;
+  };
   long logicalLine = 0, number = 0;
   bool have = false, quotedPrintable = false, base64 = false;
   std::size_t pos = 0;
@@ -322,15 +332,22 @@ void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& 
     ++number;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (have && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
-      logical.append(line.substr(1));
+      join();
+      joined.append(line.substr(1));
+      logical = joined;
     } else if (have && quotedPrintable && !logical.empty() && logical.back() == '=') {
-      logical.pop_back();  // a soft line break
-      logical.append(line);
+      join();
+      joined.pop_back();  // a soft line break
+      joined.append(line);
+      logical = joined;
     } else if (have && base64 && !line.empty() && line.find(':') == std::string_view::npos) {
-      logical.append(line);  // 2.1 photos go on without indenting
+      join();
+      joined.append(line);  // 2.1 photos go on without indenting
+      logical = joined;
     } else {
       if (have) collector.Take(logical, logicalLine);
-      logical.assign(line);
+      logical = line;
+      isJoined = false;
       logicalLine = number;
       have = true;
       const std::string_view head = LineHead(line);
@@ -350,6 +367,7 @@ std::string Utf8OrWindows1252(std::string_view text) {
 }
 
 std::string UnescapeText(std::string_view value) {
+  if (value.find('\\') == std::string_view::npos) return std::string(value);
   std::string out;
   out.reserve(value.size());
   for (std::size_t i = 0; i < value.size(); ++i) {
