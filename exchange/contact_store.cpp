@@ -86,7 +86,10 @@ void ForEachContact(const std::string& dosPath, const std::function<void(const C
   CloseFile(file);
 }
 
-std::string ReadHostFile(const std::string& hostPath) {
+namespace {
+
+template <class Bytes>
+Bytes ReadWholeHostFile(const std::string& hostPath) {
   const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) ThrowErrno(errno, hostPath);
   struct stat st;
@@ -94,7 +97,7 @@ std::string ReadHostFile(const std::string& hostPath) {
     close(fd);
     throw DosError(dos::kPathFileAccessError, hostPath + ": not a plain file");
   }
-  std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
+  Bytes bytes(static_cast<std::size_t>(st.st_size), '\0');
   std::size_t done = 0;
   for (;;) {
     if (done == bytes.size()) bytes.resize(done + 65536);  // it grew meanwhile
@@ -112,6 +115,12 @@ std::string ReadHostFile(const std::string& hostPath) {
   bytes.resize(done);
   return bytes;
 }
+
+}  // namespace
+
+std::string ReadHostFile(const std::string& hostPath) { return ReadWholeHostFile<std::string>(hostPath); }
+
+LargeText ReadLargeHostFile(const std::string& hostPath) { return ReadWholeHostFile<LargeText>(hostPath); }
 
 void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
   const FileNumber file = OpenRandom(DosPathOf(hostPath), 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_image.h"
 #include "records/contact_record.h"
 
 // DataPath from PERSONAL.DAT in the current directory (never made here), else the
@@ -34,4 +35,7 @@ void ForEachContact(const std::string& dosPath, const std::function<void(const C
 // A whole file named by its host path: read, or put in place in one atomic step
 // (through the program's file layer, so a link is followed and permissions kept).
 std::string ReadHostFile(const std::string& hostPath);
+// The same for a file that may be large, in memory taken for a large buffer.
+using LargeText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
+LargeText ReadLargeHostFile(const std::string& hostPath);
 void WriteHostFile(const std::string& hostPath, const std::string& bytes);

@@ -107,7 +107,7 @@ void ReadContactCards(const std::string& file, std::string_view text, ImportedBa
   struct Piece {
     std::string_view text;
     long lines = 0;
-    std::vector<ImportedContact> contacts;
+    ImportedBatch contacts;
     ImportTally tally;
     std::optional<ExchangeError> error;  // its line counted from the piece's first
     bool openAtEnd = false;
@@ -344,10 +344,10 @@ int Import(const std::vector<std::string>& paths, bool csv) {
       files.push_back(path);
     }
     for (const std::string& file : files) {
-      const std::string text = ReadHostFile(file);
+      const LargeText text = ReadLargeHostFile(file);
       if (csv) {
         try {
-          std::vector<ImportedContact>& batch = imported.emplace_back();
+          ImportedBatch& batch = imported.emplace_back();
           for (ContactRecord& r : ContactsOfCsv(text, tally)) batch.push_back({r, {}});
         } catch (const ExchangeError& e) {
           throw VerbFailure(file + ":" + std::to_string(e.line()) + ": " + e.what());
@@ -363,7 +363,7 @@ int Import(const std::vector<std::string>& paths, bool csv) {
   WhileShared([&] {
     const FileNumber contactFile = OpenRandom(ExchangeContactFile(), kContactLength);
     const FileNumber keywordFile = OpenRandom(ExchangeKeywordFile(), kKeywordLength);
-    std::vector<ContactRecord> contacts(static_cast<std::size_t>(RecordCount(contactFile)));
+    ContactList contacts(static_cast<std::size_t>(RecordCount(contactFile)));
     if (!contacts.empty()) ReadRecords(contactFile, 1, static_cast<long>(contacts.size()), contacts.data());
     std::vector<KeywordRecord> keywords(static_cast<std::size_t>(RecordCount(keywordFile)));
     if (!keywords.empty()) ReadRecords(keywordFile, 1, static_cast<long>(keywords.size()), keywords.data());

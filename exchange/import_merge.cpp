@@ -73,7 +73,7 @@ class KeywordCatalogue {
 // one after the other by the ordered insert; worked out for all of them at once. The
 // first record not smaller than a key is the first where the running greatest key is
 // not smaller, which a binary search finds even in a file out of order.
-void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<const ContactRecord*>& added) {
+void InsertAllInOrder(ContactList& contacts, const std::vector<const ContactRecord*>& added) {
   if (added.empty()) return;
   std::vector<std::string> runningMax(contacts.size());
   for (std::size_t i = 0; i < contacts.size(); ++i) {
@@ -108,7 +108,7 @@ void InsertAllInOrder(std::vector<ContactRecord>& contacts, const std::vector<co
       return a.order > b.order;
     });
   }
-  std::vector<ContactRecord> merged;
+  ContactList merged;
   merged.reserve(contacts.size() + added.size());
   std::size_t next = 0;
   for (std::size_t i = 0; i <= contacts.size(); ++i) {
@@ -136,7 +136,7 @@ std::vector<std::string> ContactUids(const std::vector<ContactRecord>& records) 
   return uids;
 }
 
-MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
+MergeCounts MergeImported(ContactList& contacts, std::vector<KeywordRecord>& keywords,
                           ImportedBatches& imported) {
   MergeCounts counts;
   KeyIndex byKey(kDuplicateKeyLength, contacts.size());
@@ -152,23 +152,28 @@ MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<Keyw
   }
   // Our own UID names the contact it was written for, even after a rename elsewhere;
   // but only a contact whose key no other one shares has a UID that stays its own when
-  // the file's order changes. They are only worked out when a card carries one.
-  const bool ours = std::any_of(imported.begin(), imported.end(), [](const std::vector<ImportedContact>& batch) {
+  // the file's order changes. They are only worked out when a card carries one, and
+  // only once a card is not a copy of what the file holds: the contacts are still as
+  // the file has them then.
+  const bool ours = std::any_of(imported.begin(), imported.end(), [](const ImportedBatch& batch) {
     return std::any_of(batch.begin(), batch.end(),
                        [](const ImportedContact& in) { return in.uid.starts_with(kUidPrefix); });
   });
   std::unordered_map<std::string, std::size_t> byUid;
-  if (ours) {
+  bool uidsKnown = !ours;
+  auto knowUids = [&] {
+    if (uidsKnown) return;
+    uidsKnown = true;
     UidMaker uids(contacts.size());
     for (std::size_t i = 0; i < contacts.size(); ++i) {
       std::string uid = uids.Next(contacts[i]);
       if (nextSameKey[i] < 0 && lastOfKey[i] == static_cast<long>(i)) byUid.emplace(std::move(uid), i);
     }
-  }
+  };
   KeywordCatalogue catalogue(keywords);
   std::vector<const ContactRecord*> added;
   std::vector<bool> moved(contacts.size(), false);
-  for (std::vector<ImportedContact>& batch : imported) {
+  for (ImportedBatch& batch : imported) {
     for (ImportedContact& in : batch) {
       ContactRecord& record = in.record;
       catalogue.Spell(record);
@@ -183,6 +188,7 @@ MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<Keyw
         ++counts.skipped;
         continue;
       }
+      knowUids();
       long match = first;
       if (auto it = byUid.find(in.uid); !in.uid.empty() && it != byUid.end()) match = static_cast<long>(it->second);
       if (match < 0) {
@@ -201,7 +207,7 @@ MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<Keyw
     }
   }
   // A replacement under another name leaves its place for the one its name gives.
-  std::vector<ContactRecord> kept, renamed;
+  ContactList kept, renamed;
   if (std::find(moved.begin(), moved.end(), true) != moved.end()) {
     for (std::size_t i = 0; i < contacts.size(); ++i) (moved[i] ? renamed : kept).push_back(contacts[i]);
     contacts.swap(kept);

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/file_image.h"
 #include "records/contact_record.h"
 
 // The UID of each contact in a file: fixed by its duplicate key (last name, first name,
@@ -31,7 +32,10 @@ struct ImportedContact {
 };
 
 // Contacts brought in, in the order they came, as the batches they were read in.
-using ImportedBatches = std::vector<std::vector<ImportedContact>>;
+using ImportedBatch = std::vector<ImportedContact, LargeAllocator<ImportedContact>>;
+using ImportedBatches = std::vector<ImportedBatch>;
+// A data file's contacts in memory.
+using ContactList = std::vector<ContactRecord, LargeAllocator<ContactRecord>>;
 
 struct MergeCounts {
   long added = 0;
@@ -43,5 +47,5 @@ struct MergeCounts {
 // Merges `imported` into the records and keywords of the data files. Keywords the
 // contacts carry are taken in the spelling KEYWORD.DAT has, and added to it (in its
 // order) when it lacks them; the imported records take that spelling too.
-MergeCounts MergeImported(std::vector<ContactRecord>& contacts, std::vector<KeywordRecord>& keywords,
+MergeCounts MergeImported(ContactList& contacts, std::vector<KeywordRecord>& keywords,
                           ImportedBatches& imported);

@@ -45,3 +45,18 @@ void FreeImage(FileImage& image) {
   image.data = nullptr;
   image.size = image.capacity = 0;
 }
+
+void* AllocateLarge(std::size_t bytes) {
+  if (bytes < kHugePage) return ::operator new(bytes);
+  const std::size_t capacity = RoundedCapacity(bytes);
+  void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  Advise(static_cast<char*>(p), capacity);
+  return p;
+}
+
+void FreeLarge(void* p, std::size_t bytes) {
+  if (!p) return;
+  if (bytes < kHugePage) ::operator delete(p);
+  else munmap(p, RoundedCapacity(bytes));
+}
