@@ -172,7 +172,11 @@ bool ReadNumber(std::string_view text, std::size_t& at, int digits, int& value) 
 std::string StampOfLocalTime(const std::tm& local) {
   char date[40];
   std::snprintf(date, sizeof date, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday, local.tm_year + 1900);
-  std::string stamp = date + NumberText(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+  // The seconds of the day as NumberText prints them, which for a whole number of up to
+  // seven digits is a blank and its digits; asked for once a contact, so not printed
+  // through the number formatter.
+  const int seconds = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+  std::string stamp = date + (seconds >= 0 && seconds < 1000000 ? " " + std::to_string(seconds) : NumberText(seconds));
   stamp.resize(sizeof(ContactRecord::stamp), ' ');
   return stamp;
 }

@@ -103,7 +103,7 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
 // large file is read in pieces side by side, each starting at a card; the first fault in
 // the file is the one reported, as reading it from the top would find it.
 void ReadContactCards(const std::string& file, std::string_view text, ImportedBatches& imported, ImportTally& tally) {
-  constexpr std::size_t kPiece = 2 << 20;
+  constexpr std::size_t kPiece = 1 << 20;
   struct Piece {
     std::string_view text;
     long lines = 0;

@@ -48,7 +48,9 @@ class KeywordCatalogue {
     for (int i = 0; i < 3; ++i) {
       const Field<14>& slot = *KeywordSlots(const_cast<ContactRecord&>(record), i);
       if (slot.IsBlank()) continue;
-      if (!index_.emplace(ComparableText(FieldView(slot), kKeywordLength), slot.Text()).second) continue;
+      std::string key = ComparableText(FieldView(slot), kKeywordLength);
+      if (index_.count(key)) continue;
+      index_.emplace(std::move(key), slot.Text());
       KeywordRecord k;
       k.text = slot;
       keywords_.push_back(k);

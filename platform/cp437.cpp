@@ -57,6 +57,7 @@ NarrowCell NarrowCellFor(std::uint8_t byte, bool (*has)(char32_t)) {
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kTable[byte]; }
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t ch) {
+  if (ch >= 32 && ch < 127) return static_cast<std::uint8_t>(ch);  // the printable ASCII, as themselves
   static const std::unordered_map<char32_t, std::uint8_t> reverse = [] {
     std::unordered_map<char32_t, std::uint8_t> m;
     for (int i = 255; i >= 1; --i) m[kTable[i]] = static_cast<std::uint8_t>(i);
