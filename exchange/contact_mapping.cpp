@@ -445,19 +445,15 @@ void FitNumber(std::string& number, std::size_t width) {
 void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::string_view utf8,
                   ImportTally& tally) {
   char* out = reinterpret_cast<char*>(&record) + field.offset;
-  // Plain ASCII, by far the most common, goes straight in.
+  // Plain ASCII that fits, by far the most common, goes straight in.
   bool ascii = true;
   for (char c : utf8) {
     const auto b = static_cast<unsigned char>(c);
     ascii = ascii && ((b >= 32 && b < 127) || c == '\n' || c == '\r' || c == '\t');
   }
-  if (ascii) {
-    std::size_t n = utf8.size();
-    while (n > 0 && (utf8[n - 1] == ' ' || utf8[n - 1] == '\n' || utf8[n - 1] == '\r' || utf8[n - 1] == '\t')) --n;
-    if (n > field.width) {
-      ++tally.cut;
-      n = field.width;
-    }
+  std::size_t n = utf8.size();
+  while (ascii && n > 0 && (utf8[n - 1] == ' ' || utf8[n - 1] == '\n' || utf8[n - 1] == '\r' || utf8[n - 1] == '\t')) --n;
+  if (ascii && n <= field.width) {
     for (std::size_t i = 0; i < n; ++i) {
       const char c = utf8[i];
       out[i] = c == '\n' || c == '\r' || c == '\t' ? ' ' : c;
