@@ -41,9 +41,14 @@ std::string UpperCase(std::string text) {
 }
 
 std::string InsertKey(const ContactRecord& record) {
-  const std::string name = FilingName(record);
+  // FilingName's text, read in place: a merge asks for the key of every contact.
+  const std::string_view name = IsOrganization(record.category[0])
+                                    ? std::string_view(record.organization.bytes.data(), record.organization.kWidth)
+                                    : std::string_view(record.lastName.bytes.data(), record.lastName.kWidth);
   const std::size_t first = name.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
+  if (first == std::string_view::npos) return {};
   const std::size_t last = name.find_last_not_of(' ');
-  return UpperCase(name.substr(first, last - first + 1));
+  std::string key(name.substr(first, last - first + 1));
+  for (char& c : key) c = static_cast<char>(UpperCaseChar(static_cast<unsigned char>(c)));
+  return key;
 }
