@@ -582,6 +582,7 @@ std::string StampOfRevision(std::string_view revision) {
   if (t == static_cast<std::time_t>(-1)) return {};
   std::tm local{};
   localtime_r(&t, &local);
+  if (local.tm_year + 1900 > 9999) return {};  // a stamp's year has four digits
   return StampOfLocalTime(local);
 }
 

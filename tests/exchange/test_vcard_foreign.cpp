@@ -140,6 +140,25 @@ TEST(ForeignVCards, Version40FoldedWithEscapesAndTelUri) {
   EXPECT_EQ(got.tally.dropped, 0);
 }
 
+// A stamp's year has four digits: a REV past 9999 here names no moment a stamp can hold
+// and counts as no REV, where it used to be stored as a stamp of the year 1000.
+TEST(ForeignVCards, RevisionsBecomeStampsOrNone) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"20261224T101500Z", "12-24-2026 36900"},
+      {"2026-12-24T10:15:00.5-02:00", "12-24-2026 44100"},
+      {"20261224", "12-24-2026 0"},
+      {"99991231T235959Z", "12-31-9999 86399"},
+      {"99991231T235959-1200", ""},
+      {"99991231T235959-01", ""},
+      {"18991231T000000Z", ""},
+  };
+  for (const auto& [revision, stamp] : cases) {
+    const Imported got = Import(std::string("BEGIN:VCARD\nVERSION:4.0\nFN:Ann\nREV:") + revision + "\nEND:VCARD\n");
+    ASSERT_EQ(got.records.size(), 1u) << revision;
+    EXPECT_EQ(got.records[0].stamp.Trimmed(), stamp) << revision;
+  }
+}
+
 // Phones of Central and Eastern Europe name their own character sets.
 TEST(ForeignVCards, OtherCharacterSetsAreDecoded) {
   const Imported got = Import(
