@@ -51,10 +51,13 @@ void ShellSays(const std::string& text) {
 
 CopyResult Failed(std::string message) { return {false, std::move(message)}; }
 
+// What COPY says of a drive letter that names no drive.
+constexpr const char* kInvalidDrive = "Invalid drive";
+
 // What COPY says when a file cannot be written.
 std::string WriteFailure(int number, const std::string& target) {
   switch (number) {
-    case dos::kDeviceUnavailable: return "Invalid drive specification";
+    case dos::kDeviceUnavailable: return kInvalidDrive;
     case dos::kDiskNotReady: return std::string("Not ready writing drive ") + DriveLetterOf(target);
     case dos::kPathNotFound: return "Path not found";
     case dos::kPathFileAccessError: return "Access denied";
@@ -185,7 +188,7 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target) {
   try {
     hostSource = HostPath(source);
   } catch (const DosError& e) {
-    if (e.number() == dos::kDeviceUnavailable) return Failed("Invalid drive specification");
+    if (e.number() == dos::kDeviceUnavailable) return Failed(kInvalidDrive);
     if (e.number() == dos::kDiskNotReady)
       return Failed(std::string("Not ready reading drive ") + DriveLetterOf(source));
     return Failed("File not found - " + source);
