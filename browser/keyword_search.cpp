@@ -5,6 +5,7 @@
 
 #include "browser/data_path.h"
 #include "browser/error_trap.h"
+#include "browser/jump_to_letter.h"
 #include "browser/list_page.h"
 #include "browser/record_blocks.h"
 #include "browser/record_edit_form.h"
@@ -14,7 +15,6 @@
 #include "platform/console.h"
 #include "platform/paths.h"
 #include "platform/random_file.h"
-#include "records/find_by_initial.h"
 #include "records/globals.h"
 #include "records/number_format.h"
 #include "reports/print_utility.h"
@@ -178,23 +178,11 @@ bool ResultRecordView(SearchState& s, long e) {
 
 // "Jump to letter": the frame comes back double-lined when the letter is found.
 Frame Jump(SearchState& s) {
-  const ColourSchemeItems& c = ColourScheme;
-  DrawBox(12, 25, 14, 55, 0, 2, c.infoFg, c.infoBg, 1);
-  PrintAt(13, 27, "Jump to letter -> (?)");
-  const DosKey pressed = WaitKey();
-  const char key = static_cast<char>(pressed.code);
-  long found = 0;  // an extended key (F1, an Alt combination) is no initial
-  if (!pressed.Extended()) Trapped([&] { found = FindByInitial(ResultFileName(), key); });
-  if (found != 0) {
-    s.first = found;
-    s.last = found + 19;
-    return Frame::kDouble;
-  }
-  DrawBox(12, 25, 14, 55, 0, 2, c.warningFg, c.warningBg, 1);
-  PrintAt(13, 27, " No records start with " + std::string(1, static_cast<char>(UpperCaseChar(static_cast<unsigned char>(key)))) + " !");
-  Beep();
-  TimedPause(2);
-  return Frame::kFull;
+  const long found = AskJumpLetter(ResultFileName(), true);
+  if (found == 0) return Frame::kFull;
+  s.first = found;
+  s.last = found + 19;
+  return Frame::kDouble;
 }
 
 enum class ListEnd { kLeave, kRebuild };

@@ -4,6 +4,7 @@
 
 #include "browser/data_path.h"
 #include "browser/error_trap.h"
+#include "browser/jump_to_letter.h"
 #include "browser/keyword_panel.h"
 #include "browser/keyword_search.h"
 #include "browser/list_page.h"
@@ -14,7 +15,6 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/random_file.h"
-#include "records/find_by_initial.h"
 #include "records/globals.h"
 #include "reports/print_utility.h"
 #include "screen/bars.h"
@@ -102,22 +102,13 @@ bool ReallyQuit() {
 }
 
 void JumpToLetter(MainLoopState& s) {
-  DrawBox(12, 25, 14, 55, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 1);
-  PrintAt(13, 27, "Jump to letter -> (?)");
-  const DosKey pressed = WaitKey();
-  const char key = static_cast<char>(pressed.code);
-  long found = 0;  // an extended key (F1, an Alt combination) is no initial
-  if (!pressed.Extended()) Trapped([&] { found = FindByInitial(ContactFileName(), key); });
+  const long found = AskJumpLetter(ContactFileName(), false);
   if (found != 0) {
     s.firstShown = found;
     s.lastShown = found + 19;
     s.redraw = Redraw::kPage;
     return;
   }
-  DrawBox(12, 25, 14, 55, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 1);
-  PrintAt(13, 27, std::string(" No records start with ") + key + " !");
-  Beep();
-  TimedPause(2);
   s.redraw = Redraw::kFull;
 }
 
