@@ -51,14 +51,7 @@ void EditStoredRecord(long n) {
   bool stored = false;
   Trapped([&] {
     const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
-    const long place = FindEditedRecord(file, n, asRead);
-    stored = place != 0;
-    if (stored) {
-      ContactRecord now;
-      GetRecord(file, place, now);
-      KeepKeywordChanges(asRead, now, CurrentContact);
-      PutRecord(file, place, CurrentContact);
-    }
+    stored = PutEditedRecord(file, n, asRead, CurrentContact);
     CloseAllFiles();
   });
   if (!stored) {

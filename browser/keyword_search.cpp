@@ -126,14 +126,7 @@ bool EditFound() {
   bool stored = false;
   Trapped([&] {
     const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
-    const long place = FindEditedRecord(file, FindRecordAsRead(file, 0, asRead), asRead);
-    stored = place != 0;
-    if (stored) {
-      ContactRecord now;
-      GetRecord(file, place, now);
-      KeepKeywordChanges(asRead, now, CurrentContact);
-      PutRecord(file, place, CurrentContact);
-    }
+    stored = PutEditedRecord(file, FindRecordAsRead(file, 0, asRead), asRead, CurrentContact);
     CloseAllFiles();
   });
   if (!stored) {

@@ -43,3 +43,13 @@ void KeepKeywordChanges(const ContactRecord& asRead, const ContactRecord& now, C
   if (edited.keyword2.bytes == asRead.keyword2.bytes) edited.keyword2 = now.keyword2;
   if (edited.keyword3.bytes == asRead.keyword3.bytes) edited.keyword3 = now.keyword3;
 }
+
+bool PutEditedRecord(FileNumber file, long n, const ContactRecord& asRead, ContactRecord& edited) {
+  const long place = FindEditedRecord(file, n, asRead);
+  if (place == 0) return false;
+  ContactRecord now;
+  GetRecord(file, place, now);
+  KeepKeywordChanges(asRead, now, edited);
+  PutRecord(file, place, edited);
+  return true;
+}

@@ -18,3 +18,7 @@ long FindEditedRecord(FileNumber file, long n, const ContactRecord& asRead);
 // (the record as the file holds it) has there, so that a keyword replaced or removed
 // meanwhile stays so.
 void KeepKeywordChanges(const ContactRecord& asRead, const ContactRecord& now, ContactRecord& edited);
+
+// Puts `edited`, the form's edit of `asRead`, over the record FindEditedRecord finds from
+// `n`, with KeepKeywordChanges. False when none is found; nothing is written then.
+bool PutEditedRecord(FileNumber file, long n, const ContactRecord& asRead, ContactRecord& edited);
