@@ -24,10 +24,6 @@ BenchDirectory& Dir() {
   return dir;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 // Runs a verb in `dir` with its summary line thrown away.
 void Verb(const std::string& dir, std::vector<std::string> args) {
   args.insert(args.begin(), "rolvane");

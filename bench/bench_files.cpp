@@ -26,10 +26,6 @@ BenchFiles& Files() {
   return files;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 void ReportBytes(benchmark::State& state, long long bytesPerIteration) {
   state.SetBytesProcessed(state.iterations() * bytesPerIteration);
 }

@@ -54,10 +54,6 @@ class MergeClock : public Clock {
   double steady_ = 0;
 };
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

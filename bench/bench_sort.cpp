@@ -73,10 +73,6 @@ BenchDir& Dir() {
   return dir;
 }
 
-void Check(bool ok) {
-  if (!ok) std::abort();
-}
-
 void Store(const std::string& bytes) {
   std::ofstream out(Dir().Contacts(), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

@@ -36,11 +36,11 @@ double Now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-namespace {
 void Check(bool ok) {
   if (!ok) std::abort();
 }
 
+namespace {
 std::string ReadWhole(const std::string& path) {
   const int in = open(path.c_str(), O_RDONLY);
   Check(in >= 0);

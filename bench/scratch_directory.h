@@ -24,6 +24,8 @@ class BenchDirectory {
   std::map<long, std::string> contactDirectories_;
 };
 
+// Stops the benchmark program when a step it relies on failed.
+void Check(bool ok);
 // Seconds on a steady clock.
 double Now();
 // The reference: the file read whole, then written back as the file layer writes it (to
