@@ -61,35 +61,23 @@ std::string HomeExpanded(const std::string& path) {
 // A file this copy holds open for random access (the contact file being printed, say)
 // would get the report in among its records, or lose it to the file's write-back: such a
 // destination fails with errno EBUSY.
-std::FILE* OpenForAppending(const std::string& hostPath) {
-  const int fd = open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+// A scratch file sits in a directory others may write to: its open follows no link and
+// takes only a plain file with no other name, so a link, FIFO or second name planted
+// there after the caller cleared the name fails the open (EACCES) instead of receiving
+// the text.
+std::FILE* OpenForAppending(const std::string& hostPath, bool scratch) {
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (scratch ? O_NOFOLLOW | O_NONBLOCK : 0);
+  const int fd = open(hostPath.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
   struct stat st;
-  if (fstat(fd, &st) == 0 && IsOpenHere(st.st_dev, st.st_ino)) {
+  const bool known = fstat(fd, &st) == 0;
+  const bool planted = scratch && (!known || !S_ISREG(st.st_mode) || st.st_nlink != 1);
+  if (planted || (known && IsOpenHere(st.st_dev, st.st_ino))) {
     close(fd);
-    errno = EBUSY;
+    errno = scratch ? EACCES : EBUSY;
     return nullptr;
   }
-  std::FILE* file = fdopen(fd, "ab");
-  if (!file) close(fd);
-  return file;
-}
-
-// A scratch file in a directory others may write to: the open follows no link and takes
-// only a plain file with no other name, so a link, FIFO or second name planted there
-// after the caller cleared the name fails the open instead of receiving the text.
-std::FILE* OpenScratchForAppending(const std::string& hostPath) {
-  const int fd = open(hostPath.c_str(),
-                      O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 ||
-      IsOpenHere(st.st_dev, st.st_ino)) {
-    close(fd);
-    errno = EACCES;
-    return nullptr;
-  }
-  fcntl(fd, F_SETFL, O_APPEND);  // blocking writes from here on
+  if (scratch) fcntl(fd, F_SETFL, O_APPEND);  // blocking writes from here on
   std::FILE* file = fdopen(fd, "ab");
   if (!file) close(fd);
   return file;
@@ -116,7 +104,7 @@ void OpenPort(int number) {
     return;
   }
   channel.name = port + " (" + HomeExpanded(setting) + ")";
-  channel.out = OpenForAppending(HomeExpanded(setting));
+  channel.out = OpenForAppending(HomeExpanded(setting), false);
   if (!channel.out) DeviceFault(channel.name + ": cannot be written");
 }
 
@@ -127,7 +115,7 @@ void OpenChannel() {
   } else {
     const std::string host = HostPath(destination);
     channel.name = host;
-    channel.out = scratchDestination ? OpenScratchForAppending(host) : OpenForAppending(host);
+    channel.out = OpenForAppending(host, scratchDestination);
     if (!channel.out) ThrowErrno(errno, host, errno == ENOENT);
   }
   channel.open = true;
