@@ -10,6 +10,9 @@
 
 #include "platform/file_identity.h"
 
+// Whether two names are the same but for the case of the letters a to z.
+bool EqualIgnoringCase(const std::string& a, const std::string& b);
+
 // The host directory behind a drive letter, or none when the drive is not mapped.
 std::optional<std::string> DriveRoot(char drive);
 

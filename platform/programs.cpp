@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/paths.h"
+
 extern char** environ;
 
 namespace {
@@ -18,15 +20,6 @@ namespace {
 bool IsExecutableFile(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0;
-}
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
 }
 
 std::optional<std::string> FindInDirectory(const std::string& dir, const std::string& name) {
@@ -37,7 +30,7 @@ std::optional<std::string> FindInDirectory(const std::string& dir, const std::st
   std::optional<std::string> best;
   while (const dirent* e = readdir(entries.get())) {
     const std::string entry = e->d_name;
-    if (SameIgnoringCase(entry, name) && (!best || entry < *best) && IsExecutableFile(prefix + entry))
+    if (EqualIgnoringCase(entry, name) && (!best || entry < *best) && IsExecutableFile(prefix + entry))
       best = entry;
   }
   if (!best) return std::nullopt;
