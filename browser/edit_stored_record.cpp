@@ -14,12 +14,6 @@
 
 namespace {
 
-void NotChanged() {
-  DrawBox(12, 20, 14, 60, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 0);
-  PrintAt(13, 22, "Record Has Not Been Changed...");
-  TimedPause(2);
-}
-
 bool PlaceInOrderMayHaveChanged(const ContactRecord& before, const ContactRecord& after) {
   return before.category.Text() != after.category.Text() ||
          before.organization.Text() != after.organization.Text() ||
@@ -27,6 +21,12 @@ bool PlaceInOrderMayHaveChanged(const ContactRecord& before, const ContactRecord
 }
 
 }  // namespace
+
+void EditNotStored() {
+  DrawBox(12, 20, 14, 60, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 0);
+  PrintAt(13, 22, "Record Has Not Been Changed...");
+  TimedPause(2);
+}
 
 void EditStoredRecord(long n) {
   ClearScreen();
@@ -40,7 +40,7 @@ void EditStoredRecord(long n) {
 
   RecordEditForm();
   if (EditAbandoned(CurrentContact)) {
-    NotChanged();
+    EditNotStored();
     return;
   }
 
@@ -55,7 +55,7 @@ void EditStoredRecord(long n) {
     CloseAllFiles();
   });
   if (!stored) {
-    NotChanged();
+    EditNotStored();
     return;
   }
 

@@ -79,9 +79,7 @@ void EditMatch(const ContactRecord& match, long i) {
     EditStoredRecord(place);
     return;
   }
-  DrawBox(12, 20, 14, 60, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 0);
-  PrintAt(13, 22, "Record Has Not Been Changed...");
-  TimedPause(2);
+  EditNotStored();
 }
 
 enum class MatchAnswer { kNext, kStop, kEdited };
