@@ -110,11 +110,10 @@ void StartupCheck() {
 
   const int option = settings.reminderOption.Value();
   if (option == reminder_option::kNever) return;
-  if (option == reminder_option::kAlways || newMonth) ShowReminders();
+  if (option == reminder_option::kAlways || newMonth) ShowReminders(settings);
 }
 
-void ShowReminders() {
-  const PersonalSettings settings = ReadSettings();
+void ShowReminders(const PersonalSettings& settings) {
   DrawBox(4, 10, 17, 68, 0, 2, ColourScheme.mainScreenFg, ColourScheme.mainScreenBg, 1);
   PrintAt(4, 13, " Don't Forget... ");
   for (int i = 0; i < 10; ++i) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "records/personal_settings.h"
+
 // Thrown when the program is to end here (three wrong passcodes): the files are closed
 // and the screen cleared already; the outermost level gives the terminal back and exits
 // with `status`.
@@ -16,9 +18,9 @@ struct ProgramEnd {
 // on a new month and the reminders by their option. Throws ProgramEnd after three wrong
 // passcodes.
 void StartupCheck();
-// The reminder screen: all ten reminders, today's date, and the editor that will be
-// tried when none was given; waits for a key.
-void ShowReminders();
+// The reminder screen: all ten reminders of `settings`, today's date, and the editor that
+// will be tried when none was given; waits for a key.
+void ShowReminders(const PersonalSettings& settings);
 
 // A typed passcode as a number: the number the text starts with (0 for none), to the
 // nearest integer, a half going to the even neighbour.

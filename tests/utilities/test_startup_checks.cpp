@@ -10,6 +10,7 @@
 #include "records/globals.h"
 #include "tests/browser/main_screen_support.h"
 #include "tests/utilities/settings_test_support.h"
+#include "utilities/settings_file.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ TEST_F(StartupCheckTest, EditorLineOnlyWithoutACommandLine) {
   EditorCommand = "VIM";
   EditorCommandAsTyped = "vim";
   keys_.Add(keys::Enter);
-  RUN_SCRIPT(ShowReminders());
+  RUN_SCRIPT(ShowReminders(ReadSettings()));
   EXPECT_EQ(ShownRow(20), "");
   EXPECT_EQ(ShownRow(22), "                    Press F10 at main screen to run SETUP");
 }
