@@ -38,7 +38,6 @@ PersonalSettings OpenSettings(std::string& lastDate) {
       settings = NewPersonalSettings();
       SetDefaultColours();
       StoreColours(settings);
-      PutRecord(file, 1, settings);
     } else {
       GetRecord(file, 1, settings);
     }
