@@ -6,7 +6,7 @@
 
 bool IsPersonalKeyword(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
-  return first != std::string_view::npos && text[first] == '~';
+  return first != std::string_view::npos && text[first] == PersonalKeywordPrefix;
 }
 
 ContactMerge MergeContactRecords(const std::vector<ContactRecord>& current,
