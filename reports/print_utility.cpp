@@ -125,17 +125,22 @@ bool AskChoices(PrintRequest& request) {
   return AskDestination(request.destination);
 }
 
-bool KeywordMatches(const ContactRecord& r, const std::string& keywordChoice) {
+// The chosen keyword as the records' slots are compared with it.
+std::string WantedKeyword(const std::string& keywordChoice) {
   Field<kKeywordLength> chosen;
   chosen.Set(keywordChoice);
-  const std::string wanted = UpperCase(chosen.Stripped());
+  return UpperCase(chosen.Stripped());
+}
+
+bool KeywordMatches(const ContactRecord& r, const std::string& wanted) {
   for (const auto* slot : {&r.keyword1, &r.keyword2, &r.keyword3}) {
     if (UpperCase(slot->Stripped()) == wanted) return true;
   }
   return false;
 }
 
-bool Selected(const ContactRecord& r, const PrintRequest& request) {
+// `wanted` is WantedKeyword of the request's choice.
+bool Selected(const ContactRecord& r, const PrintRequest& request, const std::string& wanted) {
   const int isPublic = IsPublicRecord(r);
   if (request.visibility == Visibility::kPersonal && isPublic == 1) return false;
   if (request.visibility == Visibility::kPublic && isPublic == 0) return false;
@@ -144,7 +149,7 @@ bool Selected(const ContactRecord& r, const PrintRequest& request) {
   if (!IsValidCategory(code)) return false;
   if (request.recordType == RecordType::kIndividuals && IsOrganization(code)) return false;
   if (request.recordType == RecordType::kOrganizations && !IsOrganization(code)) return false;
-  return !request.KeywordChosen() || KeywordMatches(r, request.keywordChoice);
+  return !request.KeywordChosen() || KeywordMatches(r, wanted);
 }
 
 void Emit(const std::string& line) { WritePrinterLine(line); }
@@ -189,9 +194,10 @@ bool WriteReport(FileNumber file, const PrintRequest& request, const std::string
   bool found = false;
   LabelState labels;
   ContactRecord record;
+  const std::string wanted = WantedKeyword(request.keywordChoice);
   for (long n = 1; n <= count; ++n) {
     GetRecord(file, n, record);
-    if (!Selected(record, request)) continue;
+    if (!Selected(record, request, wanted)) continue;
     found = true;
     if (request.kind == ReportKind::kLabels) {
       Emit(AddLabel(labels, record));
