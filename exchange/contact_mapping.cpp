@@ -44,8 +44,19 @@ constexpr int kNameComponents = 5;
 constexpr const char* kStampProperty = "X-ROLVANE-STAMP";
 constexpr const char* kExtensionParameter = "X-EXT";
 
-const char* Bytes(const ContactRecord& record, const ContactFieldMapping& field) {
-  return reinterpret_cast<const char*>(&record) + field.offset;
+// A field's bytes without their trailing blanks.
+std::string_view Trimmed(const ContactRecord& record, const ContactFieldMapping& field) {
+  const char* bytes = reinterpret_cast<const char*>(&record) + field.offset;
+  std::size_t n = field.width;
+  while (n > 0 && bytes[n - 1] == ' ') --n;
+  return std::string_view(bytes, n);
+}
+
+// True when the text is printable ASCII only and so reads the same in UTF-8.
+bool PlainAscii(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) >= 127) return false;
+  return true;
 }
 
 std::string FieldUtf8(const ContactRecord& record, const char* property, int component) {
@@ -106,23 +117,14 @@ void AppendTel(std::string& out, const char* type, const std::string& number, co
   EndLine(out, start);
 }
 
-bool IsBlank(const ContactRecord& record, const ContactFieldMapping& field) {
-  const char* bytes = Bytes(record, field);
-  for (std::size_t i = 0; i < field.width; ++i)
-    if (bytes[i] != ' ') return false;
-  return true;
-}
+bool IsBlank(const ContactRecord& record, const ContactFieldMapping& field) { return Trimmed(record, field).empty(); }
 
 // A field's text written straight into a line, escaped as a text value or not.
 void AppendField(std::string& out, const ContactRecord& record, const ContactFieldMapping& field, bool escape = true) {
-  const char* bytes = Bytes(record, field);
-  std::size_t n = field.width;
-  while (n > 0 && bytes[n - 1] == ' ') --n;
-  bool ascii = true;
-  for (std::size_t i = 0; i < n && ascii; ++i)
-    ascii = static_cast<unsigned char>(bytes[i]) >= 32 && static_cast<unsigned char>(bytes[i]) < 127;
-  const std::string converted = ascii ? std::string() : Cp437ToUtf8(std::string_view(bytes, n));
-  const std::string_view text = ascii ? std::string_view(bytes, n) : std::string_view(converted);
+  const std::string_view trimmed = Trimmed(record, field);
+  const bool ascii = PlainAscii(trimmed);
+  const std::string converted = ascii ? std::string() : Cp437ToUtf8(trimmed);
+  const std::string_view text = ascii ? trimmed : std::string_view(converted);
   if (escape) AppendEscaped(out, text);
   else out.append(text);
 }
@@ -419,14 +421,8 @@ class CardReader {
 }  // namespace
 
 std::string FieldUtf8(const ContactRecord& record, const ContactFieldMapping& field) {
-  const char* bytes = Bytes(record, field);
-  std::size_t n = field.width;
-  while (n > 0 && bytes[n - 1] == ' ') --n;
-  bool ascii = true;
-  for (std::size_t i = 0; i < n && ascii; ++i)
-    ascii = static_cast<unsigned char>(bytes[i]) >= 32 && static_cast<unsigned char>(bytes[i]) < 127;
-  if (ascii) return std::string(bytes, n);
-  return Cp437ToUtf8(std::string_view(bytes, n));
+  const std::string_view trimmed = Trimmed(record, field);
+  return PlainAscii(trimmed) ? std::string(trimmed) : Cp437ToUtf8(trimmed);
 }
 
 namespace {
