@@ -69,10 +69,6 @@ std::vector<ContactRecord> ReadContacts(const std::string& dosPath) {
   return ReadAll<ContactRecord>(dosPath, kContactLength);
 }
 
-std::vector<KeywordRecord> ReadKeywords(const std::string& dosPath) {
-  return ReadAll<KeywordRecord>(dosPath, kKeywordLength);
-}
-
 void ForEachContact(const std::string& dosPath, const std::function<void(const ContactRecord&)>& each) {
   constexpr long kBlock = 4096;
   const FileNumber file = OpenRandom(dosPath, kContactLength);

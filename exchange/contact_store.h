@@ -27,7 +27,6 @@ void WhileShared(const std::function<void()>& op);
 
 // Every record of a data file (the file locked while it is read).
 std::vector<ContactRecord> ReadContacts(const std::string& dosPath);
-std::vector<KeywordRecord> ReadKeywords(const std::string& dosPath);
 // Every record of a contact file handed to `each` in file order, a block at a time, so
 // that a large file is never held twice in memory.
 void ForEachContact(const std::string& dosPath, const std::function<void(const ContactRecord&)>& each);
