@@ -206,11 +206,10 @@ std::time_t LocalMoment(int year, int month, int day, int seconds) {
 
 std::string TelNumber(const VCardProperty& p, std::string& extension) {
   std::string value = UnescapeText(p.value);
-  const bool uri = EqualIgnoringCase(p.Parameter("VALUE"), "uri") ||
-                   (value.size() >= 4 && EqualIgnoringCase(std::string_view(value).substr(0, 4), "tel:"));
+  const bool telScheme = value.size() >= 4 && EqualIgnoringCase(std::string_view(value).substr(0, 4), "tel:");
   extension = p.Parameter(kExtensionParameter);
-  if (!uri) return value;
-  if (value.size() >= 4 && EqualIgnoringCase(std::string_view(value).substr(0, 4), "tel:")) value.erase(0, 4);
+  if (!telScheme && !EqualIgnoringCase(p.Parameter("VALUE"), "uri")) return value;
+  if (telScheme) value.erase(0, 4);
   const std::size_t semicolon = value.find(';');
   if (semicolon == std::string::npos) return value;
   std::string_view parameters = std::string_view(value).substr(semicolon);
