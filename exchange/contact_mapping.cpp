@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "exchange/vcard_writer.h"
@@ -276,24 +277,15 @@ class CardReader {
       } else if (n == "FN") {
         if (formatted.empty()) formatted = Stripped(UnescapeText(p.value));
       } else if (n == "N") {
-        if (!haveNames) names = SplitValue(p.value, ';');
-        else Drop(p);
-        haveNames = true;
+        if (First(haveNames, p)) names = SplitValue(p.value, ';');
       } else if (n == "ORG") {
-        if (!haveOrg) org = SplitValue(p.value, ';');
-        else Drop(p);
-        haveOrg = true;
+        if (First(haveOrg, p)) org = SplitValue(p.value, ';');
       } else if (n == "TEL") {
         std::string extension;
         std::string number = TelNumber(p, extension);
         if (number.empty() && extension.empty()) continue;
         const bool fax = p.HasType("FAX");
-        bool& have = fax ? haveFax : haveVoice;
-        if (have) {
-          Drop(p);
-          continue;
-        }
-        have = true;
+        if (!First(fax ? haveFax : haveVoice, p)) continue;
         Set("TEL", fax ? 2 : 0, number);
         if (!fax) Set("TEL", 1, extension);
       } else if (n == "EMAIL") {
@@ -301,21 +293,11 @@ class CardReader {
       } else if (n == "URL") {
         TakeFirst(haveUrl, p, "URL", false);
       } else if (n == "ADR") {
-        if (haveAddress) {
-          Drop(p);
-          continue;
-        }
-        haveAddress = true;
-        ReadAddress(SplitValue(p.value, ';'));
+        if (First(haveAddress, p)) ReadAddress(SplitValue(p.value, ';'));
       } else if (n == "CATEGORIES") {
         for (std::string& item : SplitValue(p.value, ',')) categories.push_back(Stripped(item));
       } else if (n == "NOTE") {
-        if (haveNote) {
-          Drop(p);
-          continue;
-        }
-        haveNote = true;
-        ReadNotes(UnescapeText(p.value));
+        if (First(haveNote, p)) ReadNotes(UnescapeText(p.value));
       } else if (n == "REV") {
         revision = UnescapeText(p.value);
       } else if (n == kStampProperty) {
@@ -366,6 +348,11 @@ class CardReader {
   }
   void Drop(const VCardProperty& p) {
     if (!p.value.empty()) ++tally_.dropped;
+  }
+  // True for the first of a property a record has one place for; a later one is dropped.
+  bool First(bool& have, const VCardProperty& p) {
+    if (have) Drop(p);
+    return !std::exchange(have, true);
   }
   void TakeFirst(bool& have, const VCardProperty& p, const char* property, bool text = true) {
     std::string value = Stripped(text ? UnescapeText(p.value) : p.value);
