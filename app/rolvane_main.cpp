@@ -1,5 +1,5 @@
-#include "browser/startup.h"
 #include "exchange/exchange_verbs.h"
+#include "program/startup.h"
 
 int main(int argc, char** argv) {
   if (auto status = RunExchangeVerb(argc, argv)) return *status;

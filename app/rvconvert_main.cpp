@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "convert/convert_files.h"
-#include "platform/console.h"
-#include "platform/terminal_session.h"
+#include "platform/terminal.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "bench/scratch_directory.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
 #include "records/contact_record.h"
 
 namespace {

@@ -9,19 +9,17 @@
 #include <string>
 
 #include "bench/scratch_directory.h"
-#include "browser/data_path.h"
-#include "browser/main_loop.h"
-#include "browser/startup.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/terminal.h"
+#include "program/main_loop.h"
+#include "program/startup.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "records/personal_settings.h"
 #include "screen/colours.h"
-#include "utilities/settings_file.h"
+#include "session/data_path.h"
+#include "settings/settings_file.h"
 
 namespace {
 

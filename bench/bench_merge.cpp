@@ -13,12 +13,12 @@
 
 #include "bench/contact_generator.h"
 #include "bench/scratch_directory.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/random_file.h"
+#include "disk/merge.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
-#include "utilities/merge.h"
 
 namespace {
 

@@ -16,16 +16,16 @@
 #include <optional>
 #include <string>
 
-#include "bench/scratch_directory.h"
 #include "bench/contact_generator.h"
-#include "browser/keyword_panel.h"
+#include "bench/scratch_directory.h"
 #include "browser/keyword_search.h"
 #include "browser/record_view.h"
-#include "browser/sort.h"
 #include "browser/text_search.h"
-#include "platform/clock.h"
-#include "platform/keyboard.h"
-#include "platform/random_file.h"
+#include "contact_file/sort.h"
+#include "keywords/keyword_panel.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "tests/support/peak_memory.h"

@@ -12,12 +12,10 @@
 #include <string>
 
 #include "bench/scratch_directory.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
-#include "utilities/text_viewer.h"
+#include "viewer/text_viewer.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/paths.h"  // DosPathOf, for the paths the benchmarks hand the program
+#include "platform/files.h"
 
 class BenchDirectory {
  public:

@@ -1,15 +1,14 @@
 #include <string>
 
-#include "browser/data_path.h"
-#include "browser/error_trap.h"
 #include "browser/record_view.h"
-#include "browser/stored_record.h"
-#include "platform/console.h"
-#include "platform/paths.h"
-#include "platform/random_file.h"
+#include "contact_file/stored_record.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "screen/box.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
 
 // The remaining contacts are written to temp.$$$, which then replaces CONTACT.DAT in one
 // rename: at no moment is CONTACT.DAT missing or half written. A sharing conflict at any

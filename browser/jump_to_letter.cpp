@@ -1,13 +1,12 @@
 #include "browser/jump_to_letter.h"
 
-#include "browser/error_trap.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/find_by_initial.h"
 #include "records/globals.h"
 #include "screen/box.h"
 #include "screen/prompts.h"
+#include "session/error_trap.h"
 
 long AskJumpLetter(const std::string& dosPath, bool upperCaseInWarning) {
   DrawBox(12, 25, 14, 55, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 1);

@@ -3,18 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "browser/data_path.h"
-#include "browser/error_trap.h"
 #include "browser/jump_to_letter.h"
 #include "browser/list_page.h"
-#include "browser/record_blocks.h"
-#include "browser/record_edit_form.h"
 #include "browser/record_view.h"
-#include "browser/stored_record.h"
 #include "browser/text_search.h"
-#include "platform/console.h"
-#include "platform/paths.h"
-#include "platform/random_file.h"
+#include "contact_file/record_blocks.h"
+#include "contact_file/stored_record.h"
+#include "entry/record_edit_form.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "records/number_format.h"
 #include "reports/print_utility.h"
@@ -23,6 +20,8 @@
 #include "screen/paging.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
 
 namespace {
 

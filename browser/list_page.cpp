@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "records/number_format.h"

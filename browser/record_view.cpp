@@ -1,11 +1,9 @@
 #include <string>
 
-#include "browser/data_path.h"
-#include "browser/edit_stored_record.h"
-#include "browser/error_trap.h"
 #include "browser/record_view.h"
-#include "platform/console.h"
-#include "platform/random_file.h"
+#include "entry/edit_stored_record.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "records/number_format.h"
@@ -13,6 +11,8 @@
 #include "screen/box.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
 
 namespace {
 

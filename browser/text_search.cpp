@@ -6,15 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "browser/data_path.h"
-#include "browser/edit_stored_record.h"
-#include "browser/error_trap.h"
 #include "browser/record_view.h"
-#include "browser/stored_record.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/random_file.h"
+#include "contact_file/stored_record.h"
+#include "entry/edit_stored_record.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "records/number_format.h"
 #include "screen/bars.h"
@@ -22,6 +19,8 @@
 #include "screen/edit_field.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
 
 namespace {
 

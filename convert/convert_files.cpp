@@ -3,11 +3,9 @@
 #include <string_view>
 
 #include "convert/legacy_contact_record.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/random_file.h"
-#include "platform/shell.h"
-#include "platform/text_file.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
 #include "records/number_format.h"

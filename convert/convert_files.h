@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 struct FileSet {
   std::string oldContacts, oldKeywords;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "exchange/vcard_writer.h"
-#include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "records/number_format.h"
 #include "records/stamp.h"
 

@@ -8,10 +8,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/clock.h"
-#include "platform/dos_error.h"
-#include "platform/paths.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/machine.h"
 #include "records/globals.h"
 #include "records/personal_settings.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_image.h"
+#include "platform/files.h"
 #include "records/contact_record.h"
 
 // DataPath from PERSONAL.DAT in the current directory (never made here), else the

@@ -24,10 +24,8 @@
 #include "exchange/exchange_error.h"
 #include "exchange/import_merge.h"
 #include "exchange/vcard_reader.h"
-#include "platform/cp437.h"
-#include "platform/dos_error.h"
-#include "platform/paths.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/contact_match.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/file_image.h"
+#include "platform/files.h"
 #include "records/contact_record.h"
 
 // The UID of each contact in a file: fixed by its duplicate key (last name, first name,

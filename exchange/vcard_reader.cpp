@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "exchange/exchange_error.h"
-#include "platform/cp437.h"
+#include "platform/terminal.h"
 
 namespace {
 

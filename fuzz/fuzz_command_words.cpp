@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/programs.h"
+#include "platform/machine/programs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   CommandWords(std::string(reinterpret_cast<const char*>(data), size));

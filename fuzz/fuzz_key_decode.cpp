@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/key_decode.h"
+#include "platform/terminal/key_decode.h"
 
 namespace {
 char32_t Latin1(unsigned char c) { return c == 0x81 ? 0 : c; }

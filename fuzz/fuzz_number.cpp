@@ -4,7 +4,7 @@
 #include <string>
 
 #include "records/number_format.h"
-#include "utilities/startup_checks.h"
+#include "settings/startup_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

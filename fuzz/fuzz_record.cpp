@@ -10,12 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "browser/keyword_file.h"
 #include "browser/list_page.h"
 #include "browser/record_view.h"
-#include "browser/sort_keys.h"
+#include "contact_file/sort_keys.h"
 #include "exchange/contact_mapping.h"
 #include "exchange/csv.h"
+#include "keywords/keyword_file.h"
+#include "keywords/keyword_list.h"
 #include "records/contact_match.h"
 #include "reports/html_text.h"
 #include "reports/labels.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "utilities/settings_file.h"
+#include "settings/settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   PersonalSettings settings;

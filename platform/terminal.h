@@ -1,19 +1,11 @@
-// What shows the screen model: the real terminal, or nothing (tests look at the model).
+// The terminal: the 80x25 screen model and what presents it, the keyboard, the PC
+// character set, and the session that takes the terminal and gives it back.
 #pragma once
 
-#include "platform/console.h"
-
-class Terminal {
- public:
-  virtual ~Terminal() = default;
-  // Makes the terminal show `screen` (cells, cursor position, visibility and shape).
-  virtual void Present(const ScreenModel& screen) = 0;
-  virtual void Bell() = 0;
-  // Gives the terminal back to the shell while an external program runs, and takes
-  // it again afterwards, repainting everything.
-  virtual void Suspend() = 0;
-  virtual void Resume() = 0;
-};
-
-void SetTerminal(Terminal* terminal);  // nullptr: nothing is shown
-Terminal* CurrentTerminal();
+#include "platform/terminal/console.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/terminal_guard.h"
+#include "platform/terminal/terminal_session.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/random_file.h"
-#include "platform/terminal_session.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 
 long FindByInitial(const std::string& dosPath, char key) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/clock.h"
+#include "platform/machine.h"
 #include "records/globals.h"
 #include "records/number_format.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/cp437.h"
+#include "platform/terminal.h"
 
 std::string HtmlText(std::string_view cp437) {
   std::string out;

@@ -3,15 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "browser/data_path.h"
-#include "browser/error_trap.h"
-#include "browser/keyword_panel.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/paths.h"
-#include "platform/printer.h"
-#include "platform/random_file.h"
+#include "keywords/keyword_panel.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "reports/labels.h"
 #include "reports/public_record.h"
@@ -21,7 +16,9 @@
 #include "screen/box.h"
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
-#include "utilities/text_viewer.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
+#include "viewer/text_viewer.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "reports/record_body.h"
 
-#include "platform/printer.h"
+#include "platform/machine.h"
 #include "reports/html_text.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "screen/box.h"
 #include "screen/pointer_select.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 
 namespace {
 

@@ -4,8 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 namespace {
 

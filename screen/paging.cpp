@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 
 void PageForward(long& first, long& last, long step, long size, long count) {
   first += step;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 
 namespace {
 constexpr std::uint8_t kPointer = 16;

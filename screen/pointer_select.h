@@ -1,7 +1,7 @@
 // The pointer that moves over a range of screen rows and doubles as the key dispatcher.
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 using ActionCode = int;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keyboard.h"
+#include "platform/terminal.h"
 
 // "(y/N)": only y or Y says yes.
 bool AnswerIsYes(DosKey key);

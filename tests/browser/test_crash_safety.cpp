@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "browser/record_view.h"
-#include "browser/sort.h"
+#include "contact_file/sort.h"
 #include "records/globals.h"
-#include "tests/browser/record_test_support.h"
 #include "tests/support/killed_child.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/test_machine.h"
 
 namespace {

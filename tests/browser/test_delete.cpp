@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "browser/record_view.h"
-#include "platform/console.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/files/host_files.h"
 #include "platform/terminal.h"
-#include "platform/host_files.h"
 #include "records/globals.h"
-#include "tests/browser/lock_holder.h"
-#include "tests/browser/record_test_support.h"
+#include "tests/support/lock_holder.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/test_machine.h"
 
 namespace {

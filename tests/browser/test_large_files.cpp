@@ -4,10 +4,10 @@
 #include <string>
 
 #include "browser/record_view.h"
-#include "browser/sort.h"
-#include "records/globals.h"
-#include "platform/random_file.h"
+#include "contact_file/sort.h"
+#include "platform/files.h"
 #include "records/contact_record.h"
+#include "records/globals.h"
 #include "tests/support/contact_fixtures.h"
 #include "tests/support/peak_memory.h"
 

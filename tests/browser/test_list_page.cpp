@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "screen/box.h"
-#include "tests/browser/main_screen_support.h"
+#include "tests/support/main_screen_support.h"
 
 namespace {
 

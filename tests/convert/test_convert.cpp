@@ -7,9 +7,8 @@
 
 #include "convert/convert_files.h"
 #include "convert/legacy_contact_record.h"
-#include "platform/console.h"
-#include "platform/dos_error.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/stamp.h"
 #include "tests/support/test_machine.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "exchange/exchange_verbs.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
 #include "records/personal_settings.h"
-#include "tests/browser/lock_holder.h"
 #include "tests/support/contact_fixtures.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/test_environment.h"
 
 namespace {

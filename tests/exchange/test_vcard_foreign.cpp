@@ -8,7 +8,7 @@
 #include "exchange/csv.h"
 #include "exchange/exchange_error.h"
 #include "exchange/vcard_reader.h"
-#include "platform/cp437.h"
+#include "platform/terminal.h"
 
 namespace {
 

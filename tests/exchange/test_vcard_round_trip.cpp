@@ -7,7 +7,7 @@
 #include "exchange/contact_mapping.h"
 #include "exchange/csv.h"
 #include "exchange/vcard_reader.h"
-#include "platform/cp437.h"
+#include "platform/terminal.h"
 #include "tests/support/contact_fixtures.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_error.h"
-#include "platform/host_files.h"
-#include "platform/random_file.h"
+#include "platform/files/dos_error.h"
+#include "platform/files/host_files.h"
+#include "platform/files/random_file.h"
 #include "tests/support/test_environment.h"
 
 class FilesTest : public ::testing::Test {

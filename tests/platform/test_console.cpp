@@ -1,4 +1,4 @@
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/cp437.h"
-#include "platform/terminal_session.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/terminal_session.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/dos_error.h"
+#include "platform/files/dos_error.h"
 
 TEST(DosErrorTest, StandardMessages) {
   const std::pair<int, const char*> table[] = {

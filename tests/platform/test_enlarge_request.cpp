@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/curses_terminal.h"
+#include "platform/terminal/curses_terminal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/key_decode.h"
+#include "platform/terminal/key_decode.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/paths.h"
+#include "platform/files/paths.h"
 #include "tests/platform/files_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/printer.h"
+#include "platform/machine/printer.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -13,8 +13,8 @@
 #include <random>
 #include <thread>
 
-#include "platform/paths.h"
-#include "platform/random_file.h"
+#include "platform/files/paths.h"
+#include "platform/files/random_file.h"
 #include "tests/platform/files_fixture.h"
 
 namespace {

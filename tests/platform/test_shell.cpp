@@ -1,11 +1,11 @@
-#include "platform/shell.h"
+#include "platform/machine/shell.h"
 
 #include <sys/resource.h>
 
 #include <csignal>
 
-#include "platform/console.h"
-#include "platform/programs.h"
+#include "platform/machine/programs.h"
+#include "platform/terminal/console.h"
 #include "tests/platform/program_fixture.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/random_file.h"
-#include "platform/terminal_session.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/find_by_initial.h"
 #include "tests/support/test_machine.h"

@@ -5,9 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "reports/print_utility.h"
 #include "tests/support/contact_fixtures.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "tests/browser/lock_holder.h"
+#include "platform/terminal.h"
 #include "tests/reports/print_support.h"
+#include "tests/support/lock_holder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <set>
 #include <utility>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 #include "screen/box.h"
 #include "screen/colours.h"
 #include "tests/support/test_machine.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 #include "tests/support/test_machine.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
+#include "platform/terminal.h"
 #include "tests/support/test_machine.h"
 
 namespace {

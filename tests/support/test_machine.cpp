@@ -8,9 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/console.h"
-#include "platform/printer.h"
-#include "platform/random_file.h"
+#include "platform/files.h"
+#include "platform/machine.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
 

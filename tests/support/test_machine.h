@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
 
 // Keys fed from a list. A key may be held back until a number of polls have looked at
 // the keyboard (to press Esc "during pass 3"). A wait for a key the script does not

@@ -8,10 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
 #include "platform/terminal.h"
-#include "platform/terminal_session.h"
 
 namespace {
 

@@ -14,9 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/keyboard.h"
-#include "platform/terminal_session.h"
+#include "platform/terminal.h"
 #include "screen/edit_field.h"
 #include "screen/pointer_select.h"
 

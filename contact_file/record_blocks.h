@@ -1,0 +1,27 @@
+// Going through every record of an open contact file in large blocks, as every whole-file
+// pass does.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "records/contact_record.h"
+
+// Calls visit(record, n) for records 1 to RecordCount in order until it returns true;
+// returns the number it stopped at, or 0.
+template <class Visit>
+long VisitRecords(FileNumber file, Visit visit) {
+  constexpr long kBlock = 4096;
+  const long count = RecordCount(file);
+  std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(kBlock, count)));
+  for (long first = 1; first <= count; first += kBlock) {
+    ExitOnPendingSignal();  // a pass over a very large file can be stopped
+    const long size = std::min(kBlock, count - first + 1);
+    ReadRecords(file, first, size, block.data());
+    for (long i = 0; i < size; ++i)
+      if (visit(block[static_cast<std::size_t>(i)], first + i)) return first + i;
+  }
+  return 0;
+}

@@ -1,0 +1,69 @@
+#include <string>
+#include <vector>
+
+#include "contact_file/record_blocks.h"
+#include "contact_file/sort.h"
+#include "contact_file/sort_keys.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "records/contact_record.h"
+#include "records/globals.h"
+#include "records/number_format.h"
+#include "screen/box.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
+
+namespace {
+
+// The sort keys of every record, read a block at a time: the records themselves are
+// held only once the order is known, in the file's own memory.
+std::vector<std::string> SortKeys(FileNumber file, long n) {
+  std::vector<std::string> keys;
+  keys.reserve(static_cast<std::size_t>(n));
+  VisitRecords(file, [&keys](const ContactRecord& record, long) {
+    keys.push_back(SortKey(record));
+    return false;
+  });
+  return keys;
+}
+
+}  // namespace
+
+// The file is sorted the way it always was, n passes of adjacent exchanges with Esc
+// looked at between passes, but the passes themselves are never made: the order any
+// number of passes leaves is computed from the keys once, when the sort stops, and the
+// records are moved there in one go. Only the pass counter runs through every pass.
+void SortContacts() {
+  FileNumber file = 0;
+  long n = 0;
+  std::vector<std::string> keys;
+  Trapped([&] {
+    file = OpenRandom(ContactFileName(), kContactLength);
+    n = RecordCount(file);
+    keys = SortKeys(file, n);
+  });
+
+  const ColourSchemeItems& c = ColourScheme;
+  DrawBox(12, 18, 14, 62, 0, 2, c.infoFg, c.infoBg, 0);
+  PrintAt(13, 22, "Hold on while file is re-sorted...");
+  PrintAt(14, 26, " <ESC> to stop at next pass ");
+  DrawBox(16, 18, 18, 62, 0, 2, c.infoFg, c.infoBg, 0);
+
+  const std::string ofTotal = " of " + PrintedNumber(static_cast<double>(n));
+  for (long pass = 1; pass <= n; ++pass) {
+    if (PollKey() == keys::Esc) {
+      ReorderRecords(file, OrderAfterPasses(keys, pass - 1));
+      CloseAllFiles();
+      return;
+    }
+    // The counter belongs to the comparisons of a pass: a file of one record has none
+    // and never shows it.
+    if (n > 1) PrintAt(17, 22, "pass number " + PrintedNumber(static_cast<double>(pass)) + ofTotal);
+  }
+  ReorderRecords(file, OrderAfterPasses(keys, n));
+  CloseAllFiles();
+  PrintAt(20, 37, " DONE! ");
+  PrintAt(21, 37, "any key");
+  Beep();
+  WaitKey();
+}

@@ -1,0 +1,48 @@
+#include "disk/drive_copies.h"
+
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/terminal.h"
+#include "screen/prompts.h"
+
+char AskTargetDrive(int row) {
+  PrintAt(row, 15, "target drive? (A, B, etc.) ");
+  NewLine();
+  const DosKey key = WaitKey();
+  return key.Extended() ? '.' : static_cast<char>(key.code);
+}
+
+namespace {
+
+// A word of the command line as the command interpreter splits them: quoted when it
+// holds blanks or quotes (a data directory with a blank in its name, a blank or a quote
+// typed as the drive letter), so that it stays one word and the path it names. It goes
+// in double quotes, each double quote of its own in single quotes: the quoted pieces
+// join into one word.
+std::string CommandWord(const std::string& text) {
+  if (text.find_first_of(" \t\"'") == std::string::npos) return text;
+  std::string word = "\"";
+  for (char c : text) word += c == '"' ? std::string("\"'\"'\"") : std::string(1, c);
+  return word + "\"";
+}
+
+}  // namespace
+
+std::string CopyCommand(const std::string& source, char drive, const std::string& target) {
+  return "copy " + CommandWord(source) + " " + CommandWord(drive + (":\\" + target));
+}
+
+bool CopyAtRow(int row, const std::string& command) {
+  // The command's message takes the colours of the cells it is written over, and the
+  // menu cleared them to the same colour for both: they are given the prompt's first.
+  PrintAt(row, 15, std::string(60 - 15 + 1, ' '));
+  Locate(row, 15);
+  PresentScreen();
+  return RunShellCommand(command);
+}
+
+void ReportCopies(bool succeeded, int failedRow) {
+  PrintAt(succeeded ? 22 : failedRow, 15, succeeded ? "Done!" : "Backup failed!");
+  TimedPause(2);
+}

@@ -1,0 +1,196 @@
+#include "disk/merge.h"
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "contact_file/sort.h"
+#include "disk/merge_records.h"
+#include "disk/whole_files.h"
+#include "keywords/keyword_file.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "records/contact_record.h"
+#include "records/globals.h"
+#include "records/number_format.h"
+#include "screen/bars.h"
+#include "screen/box.h"
+#include "screen/prompts.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
+
+namespace {
+
+// DOS's number for running out of memory, which has no message of its own here.
+constexpr int kOutOfMemory = 7;
+// The progress box shows one source record in this many, and the last.
+constexpr long kProgressEvery = 1024;
+
+struct MergeChoice {
+  std::string drive;      // the key typed, then ":"
+  std::string extension;  // ".MER" or ".BAK"
+  bool replaceIfNewer = false;
+};
+
+void PrintLines(std::initializer_list<const char*> lines) {
+  for (const char* line : lines) PrintLine(line);
+}
+
+// The questions; false when the user does not go on.
+bool AskMergeChoice(MergeChoice& choice) {
+  ClearScreen();
+  PrintLines({"", " This utility will merge the files CONTACT.BAK and KEYWORD.BAK ",
+              " (made with the BACKUP FILES TO FLOPPY DRIVE function), or the files",
+              " CONTACT.MER and KEYWORD.MER (made with the CREATE PUBLIC MERGE FILES",
+              " function) with the CONTACT.DAT and KEYWORD.DAT data files you are ",
+              " currently using.", "",
+              " New files CONTACT.DAT and KEYWORD.DAT will be created which will",
+              " contain all the records from both your current files and the records",
+              " from the backup or merge files.", "",
+              " Your original CONTACT.DAT and KEYWORD.DAT files will be LOST, so you",
+              " should back them up first.", ""});
+  Print(" Continue? (y/N) ");
+  if (!AskYesNo()) return false;
+  NewLine();
+  PrintLine("");
+  Print(" drive containing file(s) you wish to merge? (ie A or B) ");
+  const DosKey drive = WaitKey();
+  choice.drive = std::string(1, static_cast<char>(drive.code)) + ":";
+  NewLine();
+  Print(" look for (P)ublic merge files (.MER) or complete (B)ackups (.BAK)?");
+  choice.extension = WaitForLetter("PB") == 'P' ? ".MER" : ".BAK";
+
+  ClearScreen();
+  PrintLines({"", " Records are considered duplicates if the entry last name, first name,",
+              " and organization all match. Ordinarily, in the case of a duplicate only ",
+              " the record in the original file will be retained. However, if you wish,",
+              " Rolvane will do some additional work and compare the Date/Time stamps of",
+              " duplicate entries, and keep only the NEWER of the two.", "",
+              " If a duplicate record in the merge file is *newer*, should it replace"});
+  Print(" your existing record? (y/N)");
+  choice.replaceIfNewer = AskYesNo();
+  NewLine();
+  PrintLine("");
+  PrintLine(" working...");
+  PresentScreen();
+  return true;
+}
+
+void ShowProgress(const ContactRecord& record) {
+  DrawBox(2, 18, 6, 62, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
+  PrintAt(3, 20, "Looking for duplicate entries...");
+  PrintAt(4, 20, record.organization.Text());
+  PrintAt(5, 20, record.lastName.Text() + " " + record.firstName.Text());
+  PresentScreen(true);
+}
+
+void ShowCounts(long added, long replaced) {
+  DrawBox(8, 18, 10, 62, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
+  PrintAt(9, 22, "Added " + PrintedNumber(static_cast<double>(added)) + " entries. Replaced " +
+                     PrintedNumber(static_cast<double>(replaced)));
+  PresentScreen();
+  TimedPause(1);
+}
+
+// Puts the merged `workFile` in place of `dataFile`, keeping the old content under
+// `oldName` meanwhile. The data file is never missing: the old one gets its second name
+// first (58 when that name is taken), then the result replaces it in one rename, but
+// only while the data file is still the one `read` describes, the one merged: a change
+// another copy stored since would be lost (70). When the replace fails, the data file is
+// unchanged and the second name is taken back, even while another copy has the file open.
+void PutInPlace(const std::string& dataFile, const std::string& oldName, const std::string& workFile,
+                const FileIdentity& read) {
+  LinkFile(dataFile, oldName);
+  try {
+    ReplaceFile(workFile, dataFile, read);
+  } catch (...) {
+    try {
+      RemoveSecondName(oldName);
+    } catch (const DosError&) {
+    }
+    throw;
+  }
+}
+
+// The merged records in `workFile`, and behind them the partial record a damaged data
+// file ends in: kept there, never read as a record, as every rewrite of a data file does.
+template <class Record>
+void WriteMerged(const std::string& workFile, const std::vector<Record>& records,
+                 const std::string& dataFile) {
+  WriteScratchFile(workFile, records);
+  CopyTail(OpenRandom(dataFile, sizeof(Record)), OpenRandom(workFile, sizeof(Record)));
+}
+
+void MergeContacts(const MergeChoice& choice) {
+  const std::string contactFile = ContactFileName(), workFile = DataPath + "temp.$$$";
+  FileIdentity read;
+  const std::vector<ContactRecord> current = ReadWholeFile<ContactRecord>(contactFile, &read);
+  const std::string sourceFile = choice.drive + "\\contact" + choice.extension;
+  if (!FileExists(sourceFile)) throw DosError(dos::kFileNotFound, sourceFile);
+  const std::vector<ContactRecord> source = ReadWholeFile<ContactRecord>(sourceFile);
+
+  ClearScreen();
+  DrawBars(8, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
+  const long last = static_cast<long>(source.size());
+  const ContactMerge merge = MergeContactRecords(
+      current, source, choice.replaceIfNewer, [last](long n, const ContactRecord& record) {
+        if (n % kProgressEvery == 1 || n == last) ShowProgress(record);
+      });
+  WriteMerged(workFile, merge.records, contactFile);
+  CloseAllFiles();
+  ShowCounts(merge.added, merge.replaced);
+  PutInPlace(contactFile, DataPath + "contacts.old", workFile, read);
+}
+
+void MergeKeywords(const MergeChoice& choice) {
+  const std::string keywordFile = KeywordFileName(), workFile = DataPath + "temp.$$$";
+  FileIdentity read;
+  const std::vector<KeywordRecord> current = ReadWholeFile<KeywordRecord>(keywordFile, &read);
+  // A missing source keyword file is made, empty, as opening it always did.
+  const std::vector<KeywordRecord> source =
+      ReadWholeFile<KeywordRecord>(choice.drive + "\\keyword" + choice.extension);
+  WriteMerged(workFile, MergeKeywordRecords(current, source), keywordFile);
+  CloseAllFiles();
+  PutInPlace(keywordFile, DataPath + "keywords.old", workFile, read);
+}
+
+void ShowMergeError(const MergeChoice& choice, int number) {
+  ClearScreen();
+  Beep();
+  const std::string extension = " There is a problem reading the " + choice.extension + " files ";
+  const std::string drive = " from " + UpperCase(choice.drive);
+  const std::string error = " DOS ERROR " + PrintedNumber(number);
+  const std::string message = " " + DosErrorMessage(number);
+  PrintLines({"", extension.c_str(), drive.c_str(), "",
+              " It could be that the drive is not ready, or that the specified files",
+              " are not there at all.", "", " Please check everything out and try again. ",
+              "", "", error.c_str(), message.c_str(), "", " press any key to continue..."});
+  WaitKey();
+}
+
+}  // namespace
+
+void MergeFromFloppy() {
+  MergeChoice choice;
+  if (!AskMergeChoice(choice)) return;
+  OwnErrorHandler handler;
+  int failure = 0;
+  try {
+    MergeContacts(choice);
+    MergeKeywords(choice);
+    SortKeywordFile();
+    DrawBars(81, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
+    SortContacts();
+    DeleteFile(DataPath + "contacts.old");
+    DeleteFile(DataPath + "keywords.old");
+  } catch (const DosError& e) {
+    failure = e.number();
+  } catch (const std::bad_alloc&) {
+    failure = kOutOfMemory;
+  }
+  if (failure == 0) return;
+  // Whatever was left open is dropped unwritten: the data files change only when a
+  // result is put in place whole.
+  AbandonAllFiles();
+  ShowMergeError(choice, failure);
+}

@@ -1,0 +1,94 @@
+#include <string>
+#include <vector>
+
+#include "keywords/keyword_file.h"
+#include "keywords/keyword_list.h"
+#include "keywords/keyword_panel.h"
+#include "platform/files.h"
+#include "platform/terminal.h"
+#include "records/contact_record.h"
+#include "records/globals.h"
+#include "records/number_format.h"
+#include "screen/box.h"
+#include "screen/prompts.h"
+#include "session/data_path.h"
+#include "session/error_trap.h"
+
+namespace {
+
+bool Carries(const ContactRecord& r, const Field<14>& keyword) {
+  return r.keyword1.bytes == keyword.bytes || r.keyword2.bytes == keyword.bytes ||
+         r.keyword3.bytes == keyword.bytes;
+}
+
+bool IsBlank(const Field<14>& keyword) { return keyword.Trimmed().empty(); }
+
+}  // namespace
+
+void ReplaceKeyword() {
+  const long k = PickKeyword(" SELECT... ");
+  if (k == 0) return;
+  const KeywordRecord old = ReadKeyword(k);
+
+  DrawBox(18, 61, 23, 80, 0, 1, ColourScheme.mainScreenFg, ColourScheme.mainScreenBg, 0);
+  PrintAt(19, 63, " Replacement ?");
+  const std::string replacement = AskKeywordText();
+  KeywordRecord stored;
+  stored.text.Set(replacement);
+  // The user took a while to type: another copy of the program may have added, removed
+  // or sorted keywords meanwhile. The picked keyword is replaced wherever it now is; when
+  // it is gone the replacement is added, so no other keyword is ever written over.
+  Trapped([&] {
+    const FileNumber file = OpenRandom(KeywordFileName(), kKeywordLength);
+    const long at = FindKeywordAsRead(file, k, old);
+    PutRecord(file, at != 0 ? at : RecordCount(file) + 1, stored);
+    CloseAllFiles();
+  });
+
+  DrawBox(2, 61, 23, 80, 0, 2, ColourScheme.keywordsFg, ColourScheme.keywordsBg, 1);
+  ReplaceKeywordInRecords(old.text.Text(), replacement);
+  PrintAt(17, 62, "working...");
+  PresentScreen();
+  SortKeywordFile();
+  PrintAt(18, 62, "Done!");
+  Beep();
+  TimedPause(2);
+}
+
+// A blank slot holds no keyword, so a blank keyword (one can be stored) is carried by
+// no contact: replacing it must not fill every empty slot of the file.
+void ReplaceKeywordInRecords(const std::string& oldKeyword, const std::string& newKeyword) {
+  Field<14> old;
+  old.Set(oldKeyword);
+  Field<14> replacement;
+  replacement.Set(newKeyword);
+
+  long carrying = 0;
+  Trapped([&] {
+    const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
+    std::vector<ContactRecord> records(static_cast<std::size_t>(RecordCount(file)));
+    if (!records.empty()) ReadRecords(file, 1, static_cast<long>(records.size()), records.data());
+    carrying = 0;
+    if (!IsBlank(old))
+      for (const ContactRecord& r : records) carrying += Carries(r, old) ? 1 : 0;
+    if (carrying == 0) {
+      PrintAt(13, 62, old.Text());
+      PrintAt(14, 62, "not found...");
+      CloseAllFiles();
+      return;
+    }
+    PrintAt(13, 62, PrintedNumber(static_cast<double>(carrying)));
+    PrintAt(14, 62, "entries found...");
+    PrintAt(16, 62, "Please wait...");
+    PresentScreen();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      ContactRecord& r = records[i];
+      if (!Carries(r, old)) continue;
+      for (Field<14>* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+        if (slot->bytes == old.bytes) *slot = replacement;
+      PutRecord(file, static_cast<long>(i) + 1, r);
+    }
+    CloseAllFiles();
+  });
+  if (carrying == 0) TimedPause(2);
+}

@@ -1,0 +1,184 @@
+#include "platform/machine/printer.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/files/dos_error.h"
+#include "platform/files/host_files.h"
+#include "platform/files/paths.h"
+#include "platform/machine/programs.h"
+
+namespace {
+
+struct Channel {
+  bool open = false;
+  bool port = false;                 // failures are device faults
+  std::string name;                  // what it writes to, for error details
+  std::FILE* out = nullptr;          // the file, or the job waiting for its command
+  std::vector<std::string> command;  // a port piped into a program
+};
+
+std::string destination;
+bool scratchDestination = false;  // opened without following links
+Channel channel;
+
+std::optional<int> PortNumber(std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  if (name.empty() || name == "PRN" || name == "LPT1") return 1;
+  if (name == "LPT2") return 2;
+  if (name == "LPT3") return 3;
+  return std::nullopt;
+}
+
+// What stands behind a port: a file, "|command", or nothing (the empty text).
+std::string PortSetting(int number) {
+  const std::string variable = "ROLVANE_LPT" + std::to_string(number);
+  if (const char* value = std::getenv(variable.c_str())) return value;
+  if (number == 1 && FindProgram("lp")) return "|lp";
+  return "";
+}
+
+[[noreturn]] void DeviceFault(const std::string& why) { throw DosError(dos::kDeviceFault, why); }
+
+std::string HomeExpanded(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  if (home && *home && path.size() >= 1 && path[0] == '~' && (path.size() == 1 || path[1] == '/'))
+    return home + path.substr(1);
+  return path;
+}
+
+// A file this copy holds open for random access (the contact file being printed, say)
+// would get the report in among its records, or lose it to the file's write-back: such a
+// destination fails with errno EBUSY.
+// A scratch file sits in a directory others may write to: its open follows no link and
+// takes only a plain file with no other name, so a link, FIFO or second name planted
+// there after the caller cleared the name fails the open (EACCES) instead of receiving
+// the text.
+std::FILE* OpenForAppending(const std::string& hostPath, bool scratch) {
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | (scratch ? O_NOFOLLOW | O_NONBLOCK : 0);
+  const int fd = open(hostPath.c_str(), flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const bool known = fstat(fd, &st) == 0;
+  const bool planted = scratch && (!known || !S_ISREG(st.st_mode) || st.st_nlink != 1);
+  if (planted || (known && IsOpenHere(st.st_dev, st.st_ino))) {
+    close(fd);
+    errno = scratch ? EACCES : EBUSY;
+    return nullptr;
+  }
+  if (scratch) fcntl(fd, F_SETFL, O_APPEND);  // blocking writes from here on
+  std::FILE* file = fdopen(fd, "ab");
+  if (!file) close(fd);
+  return file;
+}
+
+void OpenPort(int number) {
+  const std::string port = "LPT" + std::to_string(number);
+  const std::string setting = PortSetting(number);
+  channel.port = true;
+  if (setting.empty()) DeviceFault(port + ": nothing behind it (set ROLVANE_" + port + ")");
+  if (setting[0] == '|') {
+    std::vector<std::string> words = CommandWords(setting.substr(1));
+    std::optional<std::string> program = words.empty() ? std::nullopt : FindProgram(words[0]);
+    if (!program) DeviceFault(port + ": cannot start \"" + setting.substr(1) + "\"");
+    words[0] = *program;
+    const int fd = memfd_create("rolvane print job", MFD_CLOEXEC);
+    channel.out = fd < 0 ? nullptr : fdopen(fd, "w+b");
+    if (!channel.out) {
+      if (fd >= 0) close(fd);
+      DeviceFault(port + ": no room for the print job");
+    }
+    channel.command = std::move(words);
+    channel.name = port + " (" + setting.substr(1) + ")";
+    return;
+  }
+  channel.name = port + " (" + HomeExpanded(setting) + ")";
+  channel.out = OpenForAppending(HomeExpanded(setting), false);
+  if (!channel.out) DeviceFault(channel.name + ": cannot be written");
+}
+
+void OpenChannel() {
+  channel = Channel{};
+  if (std::optional<int> port = PortNumber(destination)) {
+    OpenPort(*port);
+  } else {
+    const std::string host = HostPath(destination);
+    channel.name = host;
+    channel.out = OpenForAppending(host, scratchDestination);
+    if (!channel.out) ThrowErrno(errno, host, errno == ENOENT);
+  }
+  channel.open = true;
+}
+
+[[noreturn]] void Fail(int err) {
+  const bool port = channel.port;
+  const std::string name = channel.name;
+  AbandonPrinterChannel();
+  if (port) DeviceFault(name + ": output failed");
+  ThrowErrno(err, name);
+}
+
+}  // namespace
+
+void SetPrinterDestination(const std::string& newDestination) {
+  ClosePrinterChannel();
+  destination = newDestination;
+  scratchDestination = false;
+}
+
+void SetScratchPrinterDestination(const std::string& scratchFile) {
+  SetPrinterDestination(scratchFile);
+  scratchDestination = true;
+}
+
+const std::string& PrinterDestination() { return destination; }
+
+void WritePrinterLine(const std::string& line) {
+  if (!channel.open) {
+    try {
+      OpenChannel();
+    } catch (...) {
+      AbandonPrinterChannel();
+      throw;
+    }
+  }
+  if (std::fwrite(line.data(), 1, line.size(), channel.out) != line.size() ||
+      std::fwrite("\r\n", 1, 2, channel.out) != 2)
+    Fail(errno);
+}
+
+void ClosePrinterChannel() {
+  if (!channel.open) return;
+  if (std::fflush(channel.out) != 0) Fail(errno);
+  if (!channel.command.empty()) {
+    const int job = fileno(channel.out);
+    const std::string name = channel.name;
+    const std::vector<std::string> command = channel.command;
+    const bool rewound = lseek(job, 0, SEEK_SET) == 0;
+    const int status = rewound ? RunProgram(command, ProgramInput{job, true}) : -1;
+    AbandonPrinterChannel();
+    if (status != 0)
+      DeviceFault(name + (status < 0 ? ": could not start" : ": ended with status " + std::to_string(status)));
+    return;
+  }
+  std::FILE* out = channel.out;
+  channel.out = nullptr;
+  if (std::fclose(out) != 0) Fail(errno);
+  channel = Channel{};
+}
+
+void AbandonPrinterChannel() {
+  if (channel.out) std::fclose(channel.out);
+  channel = Channel{};
+}

@@ -1,0 +1,258 @@
+#include "platform/machine/shell.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "platform/files/dos_error.h"
+#include "platform/files/paths.h"
+#include "platform/files/random_file.h"
+#include "platform/machine/programs.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/terminal_backend.h"
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+std::string Uppercased(std::string text) {
+  for (char& c : text) c = Upper(c);
+  return text;
+}
+
+bool HasDrive(const std::string& path) {
+  return path.size() >= 2 && path[1] == ':' && Upper(path[0]) >= 'A' && Upper(path[0]) <= 'Z';
+}
+
+bool LooksLikeDosPath(const std::string& word) {
+  return HasDrive(word) || word.find('\\') != std::string::npos;
+}
+
+char DriveLetterOf(const std::string& path) {
+  return HasDrive(path) ? Upper(path[0]) : CurrentDosDirectory()[0];
+}
+
+// Output as DOS's teletype writes it: at the cursor, in the colours already on the
+// screen there, then on to the next line.
+void ShellSays(const std::string& text) {
+  ScreenModel& s = Screen();
+  for (char c : text) {
+    if (s.col > kScreenCols) break;
+    s.At(s.row, s.col).ch = static_cast<std::uint8_t>(c);
+    ++s.col;
+  }
+  NewLine();
+}
+
+CopyResult Failed(std::string message) { return {false, std::move(message)}; }
+
+// What COPY says of a drive letter that names no drive.
+constexpr const char* kInvalidDrive = "Invalid drive";
+
+// What COPY says when a file cannot be written.
+std::string WriteFailure(int number, const std::string& target) {
+  switch (number) {
+    case dos::kDeviceUnavailable: return kInvalidDrive;
+    case dos::kDiskNotReady: return std::string("Not ready writing drive ") + DriveLetterOf(target);
+    case dos::kPathNotFound: return "Path not found";
+    case dos::kPathFileAccessError: return "Access denied";
+    case dos::kDiskFull: return "Insufficient disk space";
+    case dos::kFileAlreadyOpen:
+    case dos::kPermissionDenied: return "Sharing violation";
+    default: return DosErrorMessage(number);
+  }
+}
+
+bool ReadWhole(int fd, std::string& bytes) {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The last component of a DOS path.
+std::string BaseName(const std::string& dosPath) {
+  std::size_t cut = dosPath.find_last_of("\\/:");
+  return cut == std::string::npos ? dosPath : dosPath.substr(cut + 1);
+}
+
+bool IsDirectory(const std::string& dosPath) {
+  try {
+    struct stat st;
+    return stat(HostPath(dosPath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  } catch (const DosError&) {
+    return false;
+  }
+}
+
+CopyResult CopyWords(const std::vector<std::string>& words) {
+  std::vector<std::string> names;
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    const std::string switchName = Uppercased(words[i]);
+    if (switchName == "/A" || switchName == "/B" || switchName == "/V" || switchName == "/Y" ||
+        switchName == "/-Y")
+      continue;
+    names.push_back(words[i]);
+  }
+  if (names.empty()) return Failed("Required parameter missing");
+  if (names.size() > 2) return Failed("Too many parameters - " + names[2]);
+  return CopyOneFile(names[0], names.size() == 2 ? names[1] : CurrentDosDirectory());
+}
+
+// A program's words with the program found and the DOS paths among its arguments made
+// host paths; none when the program is not there.
+std::optional<std::vector<std::string>> ProgramLine(const std::vector<std::string>& words) {
+  const std::string& name = words[0];
+  std::optional<std::string> program;
+  std::vector<std::string> argv;
+  if (LooksLikeDosPath(name)) {
+    try {
+      program = FindProgram(HostPath(name));
+    } catch (const DosError&) {
+    }
+  } else {
+    program = FindProgram(name);
+    std::string stem = name;
+    const std::string extension = name.size() > 4 ? Uppercased(name.substr(name.size() - 4)) : "";
+    if (extension == ".EXE" || extension == ".COM" || extension == ".BAT") {
+      stem = name.substr(0, name.size() - 4);
+      if (!program) program = FindProgram(stem);
+    }
+    if (!program && Uppercased(stem) == "EDIT") {
+      // No DOS editor here: the editor the user has chosen for the terminal.
+      for (const char* variable : {"VISUAL", "EDITOR"}) {
+        const char* value = std::getenv(variable);
+        std::vector<std::string> editor = CommandWords(value ? value : "");
+        if (editor.empty() || !(program = FindProgram(editor[0]))) continue;
+        argv.assign(editor.begin() + 1, editor.end());
+        break;
+      }
+      if (!program) program = FindProgram("sensible-editor");
+      if (!program) program = FindProgram("vi");
+    }
+  }
+  if (!program) return std::nullopt;
+  argv.insert(argv.begin(), *program);
+  for (std::size_t i = 1; i < words.size(); ++i) {
+    std::string word = words[i];
+    if (LooksLikeDosPath(word)) {
+      try {
+        word = HostPath(word);
+      } catch (const DosError&) {
+      }
+    }
+    argv.push_back(word);
+  }
+  return argv;
+}
+
+// Hands the terminal to the program for as long as it runs.
+bool RunWithTerminal(const std::vector<std::string>& words, const std::string* lastArgument) {
+  std::optional<std::vector<std::string>> argv = ProgramLine(words);
+  int status = -1;
+  if (argv) {
+    if (lastArgument) {
+      std::string host = *lastArgument;
+      try {
+        host = HostPath(*lastArgument);
+      } catch (const DosError&) {
+      }
+      argv->push_back(host);
+    }
+    PresentScreen();
+    Terminal* terminal = CurrentTerminal();
+    if (terminal) terminal->Suspend();
+    status = RunProgram(*argv);
+    if (terminal) terminal->Resume();
+  }
+  if (status < 0) {
+    ShellSays("Bad command or file name");
+    return false;
+  }
+  return status == 0;
+}
+
+}  // namespace
+
+CopyResult CopyOneFile(const std::string& source, const std::string& target) {
+  std::string hostSource;
+  try {
+    hostSource = HostPath(source);
+  } catch (const DosError& e) {
+    if (e.number() == dos::kDeviceUnavailable) return Failed(kInvalidDrive);
+    if (e.number() == dos::kDiskNotReady)
+      return Failed(std::string("Not ready reading drive ") + DriveLetterOf(source));
+    return Failed("File not found - " + source);
+  }
+  const int fd = open(hostSource.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES || errno == EPERM) return Failed("Access denied");
+    return Failed("File not found - " + source);
+  }
+  struct stat sourceStat;
+  std::string bytes;
+  const bool isFile = fstat(fd, &sourceStat) == 0 && S_ISREG(sourceStat.st_mode);
+  const bool read = isFile && ReadWhole(fd, bytes);
+  close(fd);
+  if (!isFile) return Failed("File not found - " + source);
+  if (!read) return Failed(DosErrorMessage(dos::kDeviceIoError));
+
+  std::string to = target;
+  if (to.empty() || to.back() == '\\' || to.back() == '/' || (HasDrive(to) && to.size() == 2))
+    to += BaseName(source);
+  else if (IsDirectory(to))
+    to += "\\" + BaseName(source);
+  std::string hostTarget;
+  bool created = false;
+  try {
+    hostTarget = HostPath(to);
+    struct stat targetStat;
+    const bool existed = stat(hostTarget.c_str(), &targetStat) == 0;
+    if (existed && targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino)
+      return Failed("File cannot be copied onto itself");
+    const FileNumber file = OpenRandom(to, 1);
+    created = !existed;
+    try {
+      ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
+    } catch (...) {
+      try {
+        CloseFile(file);
+      } catch (...) {
+      }
+      throw;
+    }
+    CloseFile(file);
+  } catch (const DosError& e) {
+    // A copy not finished leaves no file of its own (a file that was there keeps what it
+    // held: the write is put in place whole or not at all).
+    if (created) unlink(hostTarget.c_str());
+    return Failed(WriteFailure(e.number(), to));
+  }
+  return {true, "        1 file(s) copied"};
+}
+
+bool RunShellCommand(const std::string& commandLine) {
+  const std::vector<std::string> words = CommandWords(commandLine);
+  if (words.empty()) return true;
+  if (Uppercased(words[0]) == "COPY") {
+    CopyResult result = CopyWords(words);
+    ShellSays(result.message);
+    return result.copied;
+  }
+  return RunWithTerminal(words, nullptr);
+}
+
+bool RunEditor(const std::string& editorCommand, const std::string& fileName) {
+  std::vector<std::string> words = CommandWords(editorCommand);
+  if (words.empty()) words.push_back("EDIT");
+  return RunWithTerminal(words, &fileName);
+}

@@ -1,0 +1,80 @@
+// A merge killed at any moment leaves each data file whole: CONTACT.DAT and KEYWORD.DAT
+// are each as they were, merged, or merged and sorted, and never missing.
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "disk/merge.h"
+#include "disk/merge_records.h"
+#include "tests/support/disk_test_support.h"
+#include "tests/support/killed_child.h"
+
+namespace {
+
+constexpr int kContacts = 20000;
+constexpr int kTrials = 12;
+
+class MergeCrashTest : public DiskTest {
+ protected:
+  // Runs the merge in a child process killed after `delay` seconds (never when
+  // negative); returns how long it ran.
+  double RunKilledAfter(double delay) {
+    keys_.Add({keys::Char('y'), keys::Char('a'), keys::Char('b'), keys::Char('y')});
+    keys_.Add(keys::Enter, 10 * kContacts);  // the re-sort's closing key, after its passes
+    const double ran = RunInChildKilledAfter([] { MergeFromFloppy(); }, delay);
+    keys_ = ScriptedKeyboard{};
+    return ran;
+  }
+  void Prepare() {
+    for (const char* name : {"contacts.old", "keywords.old", "temp.$$$"})
+      std::filesystem::remove(dir_.File(name));
+    dir_.Write("CONTACT.DAT", current_);
+    dir_.Write("KEYWORD.DAT", keywords_);
+  }
+  std::string current_, keywords_;
+};
+
+TEST_F(MergeCrashTest, KilledAtRandomMoments) {
+  // The current file out of order, so that merged and sorted are told apart; every
+  // other source record a newer copy of a current one.
+  std::mt19937 rng(15);
+  std::vector<ContactRecord> current = NumberedContacts(kContacts);
+  std::shuffle(current.begin(), current.end(), rng);
+  std::vector<ContactRecord> source;
+  for (int i = 0; i < kContacts; ++i) {
+    ContactRecord r = i % 2 == 0 ? current[static_cast<std::size_t>(i)]
+                                 : Individual("New " + std::to_string(i), "N");
+    source.push_back(WithStamp(r, "12-24-2030 3600"));
+  }
+  current_ = ContactBytes(current);
+  keywords_ = KeywordBytes({"Zebra", "Apple"});
+  dir_.Write(Floppy("CONTACT.BAK"), ContactBytes(source));
+  dir_.Write(Floppy("KEYWORD.BAK"), KeywordBytes({"Mango"}));
+
+  const std::vector<ContactRecord> merged = MergeContactRecords(current, source, true).records;
+  std::vector<ContactRecord> sorted = merged;
+  std::stable_sort(sorted.begin(), sorted.end(), [](const ContactRecord& a, const ContactRecord& b) {
+    return UpperCase(FilingName(a)) < UpperCase(FilingName(b));
+  });
+  const std::set<std::string> contactStates{current_, ContactBytes(merged), ContactBytes(sorted)};
+  const std::set<std::string> keywordStates{keywords_, KeywordBytes({"Zebra", "Apple", "Mango"}),
+                                            KeywordBytes({"Apple", "Mango", "Zebra"})};
+
+  Prepare();
+  const double whole = RunKilledAfter(-1);
+  ASSERT_TRUE(dir_.Read("CONTACT.DAT") == ContactBytes(sorted));
+  ASSERT_EQ(dir_.Read("KEYWORD.DAT"), KeywordBytes({"Apple", "Mango", "Zebra"}));
+
+  std::uniform_real_distribution<double> delay(0, whole * 1.2);
+  for (int trial = 0; trial < kTrials; ++trial) {
+    Prepare();
+    RunKilledAfter(delay(rng));
+    ASSERT_TRUE(dir_.Exists("CONTACT.DAT") && dir_.Exists("KEYWORD.DAT")) << "trial " << trial;
+    EXPECT_TRUE(contactStates.count(dir_.Read("CONTACT.DAT"))) << "trial " << trial;
+    EXPECT_TRUE(keywordStates.count(dir_.Read("KEYWORD.DAT"))) << "trial " << trial;
+  }
+}
+
+}  // namespace
