@@ -1,8 +1,10 @@
 #include "bench/contact_generator.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -159,8 +161,24 @@ std::string GenerateContacts(long n, unsigned seed, bool sorted) {
   return std::string(reinterpret_cast<const char*>(contacts.data()), contacts.size() * sizeof(ContactRecord));
 }
 
+std::string CarriedKeywords(const std::string& contactBytes) {
+  std::map<std::string, std::string> byCapitals;  // a keyword's capitals, then its text
+  for (std::size_t at = 0; at + sizeof(ContactRecord) <= contactBytes.size(); at += sizeof(ContactRecord)) {
+    ContactRecord r;
+    std::memcpy(&r, contactBytes.data() + at, sizeof r);
+    for (const Field<14>* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+      if (!slot->IsBlank()) byCapitals.emplace(UpperCase(slot->Text()), slot->Text());
+  }
+  std::string bytes;
+  for (const auto& [capitals, text] : byCapitals) bytes += text;
+  return bytes;
+}
+
 void WriteContactFile(const std::string& hostPath, long n, unsigned seed, bool sorted) {
-  std::string bytes = GenerateContacts(n, seed, sorted);
+  WriteFile(hostPath, GenerateContacts(n, seed, sorted));
+}
+
+void WriteFile(const std::string& hostPath, const std::string& bytes) {
   std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) throw std::runtime_error("cannot write " + hostPath);

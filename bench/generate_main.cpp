@@ -1,4 +1,5 @@
-// rvgenerate N OUT [--sorted] [--seed S]: writes a CONTACT.DAT of N generated contacts.
+// rvgenerate N OUT [--sorted] [--seed S]: writes a CONTACT.DAT of N generated contacts,
+// and beside it the KEYWORD.DAT of the keywords they carry.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -32,7 +33,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    WriteContactFile(out, n, seed, sorted);
+    const std::string contacts = GenerateContacts(n, seed, sorted);
+    WriteFile(out, contacts);
+    const std::size_t slash = out.find_last_of('/');
+    WriteFile((slash == std::string::npos ? std::string() : out.substr(0, slash + 1)) + "KEYWORD.DAT",
+              CarriedKeywords(contacts));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "rvgenerate: %s\n", e.what());
     return 1;

@@ -62,6 +62,20 @@ constexpr std::string_view kOpening[] = {
     "Press B to convert .BAK files",
 };
 
+// An old file that is not there, named as DOS names it: "File not found - contacts.dat".
+struct MissingOldFile {
+  std::string name;
+};
+
+void RequireOldFile(const std::string& name) {
+  try {
+    TextReader check(name);
+  } catch (const DosError& e) {
+    if (e.number() == dos::kFileNotFound) throw MissingOldFile{name};
+    throw;
+  }
+}
+
 char UpperLetter(DosKey key) {
   if (key.Extended()) return 0;
   const char c = static_cast<char>(key.code);
@@ -82,8 +96,8 @@ std::optional<FileSet> FileSetFor(DosKey key) {
 }
 
 void ConvertFileSet(const FileSet& set) {
-  { TextReader check(set.oldContacts); }
-  { TextReader check(set.oldKeywords); }
+  RequireOldFile(set.oldContacts);
+  RequireOldFile(set.oldKeywords);
   // The command interpreter reports its own failure; the conversion goes on.
   RunShellCommand("copy " + set.oldKeywords + " " + set.newKeywords);
 
@@ -117,6 +131,10 @@ int RunConverter() {
   if (!set) return 0;
   try {
     ConvertFileSet(*set);
+  } catch (const MissingOldFile& missing) {
+    WriteLine("File not found - " + missing.name);
+    PresentScreen();
+    return 1;
   } catch (const DosError& e) {
     // What was converted so far stays: the new contact file gets those records.
     try {

@@ -66,7 +66,7 @@ void BackupToFloppy() {
   PrintAt(19, 15, "working...");
   bool copied = CopyAtRow(20, CopyCommand(DataPath + "CONTACT.DAT", drive, "CONTACT.BAK"));
   copied = CopyAtRow(21, CopyCommand(DataPath + "KEYWORD.DAT", drive, "KEYWORD.BAK")) && copied;
-  ReportCopies(copied, 22);
+  ReportCopies(copied);
 }
 
 void RunDiskUtilities() {

@@ -1,5 +1,6 @@
 #include "disk/drive_copies.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/machine.h"
@@ -42,7 +43,13 @@ bool CopyAtRow(int row, const std::string& command) {
   return RunShellCommand(command);
 }
 
-void ReportCopies(bool succeeded, int failedRow) {
-  PrintAt(succeeded ? 22 : failedRow, 15, succeeded ? "Done!" : "Backup failed!");
+void ReportCopies(bool succeeded, bool resultRowCopyFailed) {
+  if (resultRowCopyFailed) {
+    ScreenModel& s = Screen();
+    auto& from = s.cells[kCopiesResultRow - 1];
+    std::copy(from.begin() + 14, from.begin() + 60, s.cells[kCopiesResultRow - 2].begin() + 14);
+    PrintAt(kCopiesResultRow, 15, std::string(60 - 15 + 1, ' '));
+  }
+  PrintAt(kCopiesResultRow, 15, succeeded ? "Done!" : "Backup failed!");
   TimedPause(2);
 }

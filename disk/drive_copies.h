@@ -13,6 +13,9 @@ std::string CopyCommand(const std::string& source, char drive, const std::string
 // Runs a copy through the command interpreter with the cursor at `row`, column 15,
 // where its own message appears in the current colours; true when it succeeded.
 bool CopyAtRow(int row, const std::string& command);
-// "Done!" at row 22, column 15, or when a copy failed "Backup failed!" at `failedRow`
-// (below the copy's own message); then a two-second pause.
-void ReportCopies(bool succeeded, int failedRow);
+// The row of "Done!", or of "Backup failed!" in its place, from column 15.
+constexpr int kCopiesResultRow = 22;
+// "Done!", or when a copy failed "Backup failed!"; then a two-second pause. A failed
+// copy whose message stood on the result row (`resultRowCopyFailed`) has it moved up
+// to the row above first, so that what went wrong stays in sight.
+void ReportCopies(bool succeeded, bool resultRowCopyFailed = false);

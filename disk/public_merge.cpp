@@ -75,12 +75,12 @@ void WritePublicMergeFiles(const std::string& sourceName) {
 
   const char drive = AskTargetDrive(19);
   PrintAt(20, 15, "working...");
-  bool copied = CopyAtRow(21, CopyCommand("temp.$$$", drive, "CONTACT.MER"));
-  copied = CopyAtRow(22, CopyCommand("tempkey.$$$", drive, "KEYWORD.MER")) && copied;
+  const bool contactsCopied = CopyAtRow(21, CopyCommand("temp.$$$", drive, "CONTACT.MER"));
+  const bool keywordsCopied = CopyAtRow(kCopiesResultRow, CopyCommand("tempkey.$$$", drive, "KEYWORD.MER"));
   Trapped([] {
     DeleteFile("temp.$$$");
     DeleteFile("tempkey.$$$");
     if (FileExists(DataPath + "tempmerg.$$$")) DeleteFile(DataPath + "tempmerg.$$$");
   });
-  ReportCopies(copied, 23);
+  ReportCopies(contactsCopied && keywordsCopied, !keywordsCopied);
 }

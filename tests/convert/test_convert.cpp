@@ -172,11 +172,14 @@ TEST_F(ConvertTest, AnEmptyOldFileStillCopiesTheKeywords) {
 }
 
 TEST_F(ConvertTest, AMissingOldFileStopsBeforeAnythingIsWritten) {
+  // The message names the file that is missing, the first of the two checked.
+  EXPECT_EQ(Run({keys::Char('d')}), 1);
+  EXPECT_EQ(Rows()[23], "File not found - contacts.dat") << ScreenText();
   dir_.Write("contacts.mer", OldRecord(1));
   EXPECT_EQ(Run({keys::Char('m')}), 1);
   EXPECT_FALSE(dir_.Exists("contact.mer"));
   EXPECT_FALSE(dir_.Exists("keyword.mer"));
-  EXPECT_EQ(Rows()[23], "File not found") << ScreenText();
+  EXPECT_EQ(Rows()[23], "File not found - keywords.mer") << ScreenText();
 }
 
 // A clock that fails when the fourth record takes its stamp.

@@ -100,7 +100,7 @@ TEST_F(DiskUtilitiesTest, BackupScreenAndAFailedCopy) {
     keys_.Add({keys::Char('1'), keys::Char(static_cast<std::uint8_t>(drive))});
     ASSERT_TRUE(RunUntilKeysRunOut([] { RunDiskUtilities(); }));
     SetClock(&clock_);
-    EXPECT_NE(RowOf(failed.screen, 20).find("Invalid drive"), std::string::npos) << drive;
+    EXPECT_NE(RowOf(failed.screen, 20).find("Invalid drive specification"), std::string::npos) << drive;
     EXPECT_EQ(RowOf(failed.screen, 22).substr(14, 15), "Backup failed! ") << drive;
     EXPECT_EQ(failed.screen.find("Done!"), std::string::npos) << drive;
   }
@@ -175,8 +175,11 @@ TEST_F(DiskUtilitiesTest, AFailedMergeFileCopyIsNotDone) {
   keys_.Add({keys::Char('2'), keys::Char('N'), keys::Char('q')});
   ASSERT_TRUE(RunUntilKeysRunOut([] { RunDiskUtilities(); }));
   SetClock(&clock_);
-  EXPECT_NE(RowOf(clock.screen, 22).find("Invalid drive"), std::string::npos);
-  EXPECT_EQ(RowOf(clock.screen, 23).substr(14, 15), "Backup failed! ");
+  // The second copy's message moves up to the row above, where "Backup failed!" takes
+  // the place of "Done!".
+  EXPECT_EQ(RowOf(clock.screen, 21).substr(14, 28), "Invalid drive specification ");
+  EXPECT_EQ(RowOf(clock.screen, 22).substr(14, 15), "Backup failed! ");
+  EXPECT_EQ(RowOf(clock.screen, 23).substr(14, 46), std::string(46, ' '));
   EXPECT_EQ(clock.screen.find("Done!"), std::string::npos);
   for (const char* scratch : {"temp.$$$", "tempkey.$$$"}) EXPECT_FALSE(dir_.Exists(scratch)) << scratch;
 }
