@@ -14,9 +14,9 @@
 
 namespace {
 
-void PrintUsage() {
+void PrintUsage(std::FILE* to) {
   std::fputs(
-      "Usage: rolvane [EDITOR COMMAND]\n"
+      "Usage: rolvane [[--] EDITOR COMMAND]   (after --, an editor command may start with -)\n"
       "       rolvane --help | --version\n"
       "       rolvane --export-vcard FILE|DIR   (DIR: one NAME.vcf a contact, a vdir)\n"
       "       rolvane --import-vcard FILE|DIR...\n"
@@ -36,10 +36,10 @@ void PrintUsage() {
       "                   ROLVANE_DRIVE_A=~/floppy); C: is / unless ROLVANE_DRIVE_C moves it\n"
       "  ROLVANE_LPT1, ROLVANE_LPT2, ROLVANE_LPT3\n"
       "                   a file to append printer output to, or |command to pipe it into\n"
-      "  VISUAL, EDITOR   the editor when none is given and there is no edit command\n"
+      "  VISUAL, EDITOR   the editor when none is given (then sensible-editor, edit, vi)\n"
       "  ESCDELAY         milliseconds to tell Esc from a function key or an Alt\n"
       "                   combination (default 25)\n",
-      stdout);
+      to);
 }
 
 }  // namespace
@@ -80,15 +80,30 @@ void EndScreen() {
 }
 
 int RunRolvane(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    PrintUsage();
-    return 0;
+  // "--" ends the options: what follows is the editor command, whatever it starts with.
+  char** tail = argv;
+  if (argc >= 2 && std::string_view(argv[1]) == "--") {
+    ++tail;
+    --argc;
+  } else if (argc >= 2 && std::string_view(argv[1]).starts_with("--")) {
+    const std::string_view option = argv[1];
+    if (argc == 2 && option == "--help") {
+      PrintUsage(stdout);
+      return 0;
+    }
+    if (argc == 2 && option == "--version") {
+      std::puts("rolvane 2.1(E)");
+      return 0;
+    }
+    // A mistyped verb is no editor command: said at once, as other programs do.
+    if (option == "--help" || option == "--version")
+      std::fprintf(stderr, "rolvane: %s takes nothing after it\n", argv[1]);
+    else
+      std::fprintf(stderr, "rolvane: unknown option %s\n", argv[1]);
+    PrintUsage(stderr);
+    return 2;
   }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::puts("rolvane 2.1(E)");
-    return 0;
-  }
-  SetEditorCommand(CommandTail(argc, argv));
+  SetEditorCommand(CommandTail(argc, tail));
   try {
     StartTerminal();
     StartUp();

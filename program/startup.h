@@ -16,5 +16,6 @@ void StartUp();
 void EndScreen();
 
 // The program: --help and --version, or a run with the program-wide error trap around
-// it. Returns the exit status.
+// it. Any other first word starting with "--" is refused with the usage (status 2),
+// except "--" itself, after which the rest is the editor command. Returns the exit status.
 int RunRolvane(int argc, char** argv);

@@ -138,8 +138,21 @@ void Edit(const Viewer& v) {
   PrintAt(12, 20, "starting external editor " + Trimmed(EditorCommand) + " ...");
   TimedPause(2);
   ClearScreen();
-  RunEditor(EditorCommandAsTyped.empty() ? EditorCommand : EditorCommandAsTyped, v.fileName);
-  TimedPause(2);
+  // Nothing on the command line: the user's own editor (still shown as EDIT).
+  const ProgramOutcome outcome = RunEditor(EditorCommandAsTyped, v.fileName);
+  if (outcome.ran) {
+    TimedPause(2);
+    return;
+  }
+  // Whatever the editor said went to a screen that is gone now: it is said here.
+  constexpr std::size_t kWidth = 61;
+  DrawBox(10, 8, 15, 72, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 1);
+  PrintAt(11, 10, ("The external editor " + Trimmed(EditorCommand) + " failed:").substr(0, kWidth));
+  PrintAt(12, 10, outcome.message.substr(0, kWidth));
+  if (outcome.message.size() > kWidth) PrintAt(13, 10, outcome.message.substr(kWidth, kWidth));
+  PrintAt(14, 10, "any key");
+  Beep();
+  WaitKey();
 }
 
 void Hide() {

@@ -94,6 +94,8 @@ int RunProgram(const std::vector<std::string>& argv, ProgramInput input) {
   if (input.quiet) {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  } else if (input.errorFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, input.errorFd, STDERR_FILENO);
   }
   pid_t pid;
   const int failed = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);

@@ -18,6 +18,7 @@ std::optional<std::string> FindProgram(const std::string& name);
 struct ProgramInput {
   int fd = -1;         // the program's standard input; -1 keeps ours
   bool quiet = false;  // its output and error output go to /dev/null
+  int errorFd = -1;    // its error output (unless quiet); -1 keeps ours
 };
 
 // Runs argv[0] (a path to an executable) with the other words as its arguments and waits

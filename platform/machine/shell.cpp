@@ -1,6 +1,7 @@
 #include "platform/machine/shell.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/files/random_file.h"
 #include "platform/machine/programs.h"
 #include "platform/terminal/console.h"
+#include "platform/terminal/cp437.h"
 #include "platform/terminal/terminal_backend.h"
 
 namespace {
@@ -108,40 +110,72 @@ CopyResult CopyWords(const std::vector<std::string>& words) {
   return CopyOneFile(names[0], names.size() == 2 ? names[1] : CurrentDosDirectory());
 }
 
+// Debian's run-mailcap answers to the name edit too (it opens a file by its type): a
+// link to it, or a copy of it (a script that talks of mailcap), is no editor.
+bool IsRunMailcap(const std::string& program) {
+  char* real = realpath(program.c_str(), nullptr);
+  const std::string resolved = real ? real : program;
+  std::free(real);
+  if (resolved.substr(resolved.find_last_of('/') + 1) == "run-mailcap") return true;
+  const int fd = open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string head(1 << 16, '\0');
+  const ssize_t n = read(fd, head.data(), head.size());
+  close(fd);
+  head.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+  return head.starts_with("#!") && head.find("mailcap") != std::string::npos;
+}
+
+// An edit on PATH that is an editor.
+std::optional<std::string> FindEdit() {
+  std::optional<std::string> edit = FindProgram("edit");
+  if (edit && IsRunMailcap(*edit)) return std::nullopt;
+  return edit;
+}
+
+// The editor the user has chosen for the terminal, its words: $VISUAL, then $EDITOR
+// (each a command line of its own), then sensible-editor, then an edit that is an
+// editor (unless `withEdit` is false: EDIT was looked for already), then vi.
+std::optional<std::vector<std::string>> UsersEditor(bool withEdit) {
+  for (const char* variable : {"VISUAL", "EDITOR"}) {
+    const char* value = std::getenv(variable);
+    std::vector<std::string> editor = CommandWords(value ? value : "");
+    if (editor.empty()) continue;
+    if (std::optional<std::string> program = FindProgram(editor[0])) {
+      editor[0] = *program;
+      return editor;
+    }
+  }
+  std::optional<std::string> program = FindProgram("sensible-editor");
+  if (!program && withEdit) program = FindEdit();
+  if (!program) program = FindProgram("vi");
+  if (!program) return std::nullopt;
+  return std::vector<std::string>{*program};
+}
+
 // A program's words with the program found and the DOS paths among its arguments made
 // host paths; none when the program is not there.
 std::optional<std::vector<std::string>> ProgramLine(const std::vector<std::string>& words) {
   const std::string& name = words[0];
-  std::optional<std::string> program;
-  std::vector<std::string> argv;
+  std::optional<std::vector<std::string>> argv;
   if (LooksLikeDosPath(name)) {
     try {
-      program = FindProgram(HostPath(name));
+      if (std::optional<std::string> program = FindProgram(HostPath(name))) argv = {{*program}};
     } catch (const DosError&) {
     }
   } else {
-    program = FindProgram(name);
     std::string stem = name;
     const std::string extension = name.size() > 4 ? Uppercased(name.substr(name.size() - 4)) : "";
-    if (extension == ".EXE" || extension == ".COM" || extension == ".BAT") {
-      stem = name.substr(0, name.size() - 4);
-      if (!program) program = FindProgram(stem);
-    }
-    if (!program && Uppercased(stem) == "EDIT") {
-      // No DOS editor here: the editor the user has chosen for the terminal.
-      for (const char* variable : {"VISUAL", "EDITOR"}) {
-        const char* value = std::getenv(variable);
-        std::vector<std::string> editor = CommandWords(value ? value : "");
-        if (editor.empty() || !(program = FindProgram(editor[0]))) continue;
-        argv.assign(editor.begin() + 1, editor.end());
-        break;
-      }
-      if (!program) program = FindProgram("sensible-editor");
-      if (!program) program = FindProgram("vi");
-    }
+    if (extension == ".EXE" || extension == ".COM" || extension == ".BAT") stem = name.substr(0, name.size() - 4);
+    const bool edit = Uppercased(stem) == "EDIT";
+    std::optional<std::string> program = FindProgram(name);
+    if (!program && stem != name) program = FindProgram(stem);
+    if (program && edit && IsRunMailcap(*program)) program.reset();
+    if (program) argv = {{*program}};
+    // No DOS editor here: the editor the user has chosen for the terminal.
+    else if (edit) argv = UsersEditor(false);
   }
-  if (!program) return std::nullopt;
-  argv.insert(argv.begin(), *program);
+  if (!argv) return std::nullopt;
   for (std::size_t i = 1; i < words.size(); ++i) {
     std::string word = words[i];
     if (LooksLikeDosPath(word)) {
@@ -150,35 +184,39 @@ std::optional<std::vector<std::string>> ProgramLine(const std::vector<std::strin
       } catch (const DosError&) {
       }
     }
-    argv.push_back(word);
+    argv->push_back(word);
   }
   return argv;
 }
 
-// Hands the terminal to the program for as long as it runs.
-bool RunWithTerminal(const std::vector<std::string>& words, const std::string* lastArgument) {
-  std::optional<std::vector<std::string>> argv = ProgramLine(words);
-  int status = -1;
-  if (argv) {
-    if (lastArgument) {
-      std::string host = *lastArgument;
-      try {
-        host = HostPath(*lastArgument);
-      } catch (const DosError&) {
-      }
-      argv->push_back(host);
-    }
-    PresentScreen();
-    Terminal* terminal = CurrentTerminal();
-    if (terminal) terminal->Suspend();
-    status = RunProgram(*argv);
-    if (terminal) terminal->Resume();
-  }
-  if (status < 0) {
-    ShellSays("Bad command or file name");
-    return false;
-  }
-  return status == 0;
+// The last line a program wrote to its error output (kept in `errors`), without blanks
+// around it.
+std::string LastErrorLine(int errors) {
+  std::string text;
+  if (lseek(errors, 0, SEEK_SET) != 0 || !ReadWhole(errors, text)) return "";
+  const std::size_t last = text.find_last_not_of(" \t\r\n");
+  if (last == std::string::npos) return "";
+  text.erase(last + 1);
+  const std::size_t lineStart = text.find_last_of('\n');
+  if (lineStart != std::string::npos) text.erase(0, lineStart + 1);
+  return text.substr(text.find_first_not_of(" \t"));
+}
+
+constexpr const char* kBadCommand = "Bad command or file name";
+
+// Hands the terminal to the program for as long as it runs; with `errors` >= 0 its
+// error output goes there.
+ProgramOutcome RunWithTerminal(std::optional<std::vector<std::string>> argv, int errors) {
+  if (!argv) return {false, kBadCommand};
+  PresentScreen();
+  Terminal* terminal = CurrentTerminal();
+  if (terminal) terminal->Suspend();
+  const int status = RunProgram(*argv, ProgramInput{-1, false, errors});
+  if (terminal) terminal->Resume();
+  if (status < 0) return {false, kBadCommand};
+  if (status == 0) return {true, ""};
+  const std::string program = (*argv)[0].substr((*argv)[0].find_last_of('/') + 1);
+  return {false, program + " ended with status " + std::to_string(status)};
 }
 
 }  // namespace
@@ -248,11 +286,32 @@ bool RunShellCommand(const std::string& commandLine) {
     ShellSays(result.message);
     return result.copied;
   }
-  return RunWithTerminal(words, nullptr);
+  const ProgramOutcome outcome = RunWithTerminal(ProgramLine(words), -1);
+  if (outcome.message == kBadCommand) ShellSays(kBadCommand);
+  return outcome.ran;
 }
 
-bool RunEditor(const std::string& editorCommand, const std::string& fileName) {
-  std::vector<std::string> words = CommandWords(editorCommand);
-  if (words.empty()) words.push_back("EDIT");
-  return RunWithTerminal(words, &fileName);
+ProgramOutcome RunEditor(const std::string& editorCommand, const std::string& fileName) {
+  const std::vector<std::string> words = CommandWords(editorCommand);
+  std::optional<std::vector<std::string>> argv = words.empty() ? UsersEditor(true) : ProgramLine(words);
+  if (argv) {
+    std::string host = fileName;
+    try {
+      host = HostPath(fileName);
+    } catch (const DosError&) {
+    }
+    argv->push_back(host);
+  }
+  // What the editor says when it fails is shown once the screen is back.
+  const int errors = memfd_create("rolvane editor errors", MFD_CLOEXEC);
+  ProgramOutcome outcome = RunWithTerminal(std::move(argv), errors);
+  if (errors >= 0) {
+    if (!outcome.ran) {
+      const std::string said = LastErrorLine(errors);
+      if (!said.empty()) outcome.message = said;
+    }
+    close(errors);
+  }
+  outcome.message = Utf8ToCp437(outcome.message);
+  return outcome;
 }

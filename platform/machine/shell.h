@@ -19,13 +19,22 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target);
 // - Any other first word is a program looked up on PATH without regard to case (EDIT
 //   finds edit; a trailing .EXE, .COM or .BAT may be left off); the other words are its
 //   arguments, those that are DOS paths (with a drive or a "\") translated to host paths.
-//   When EDIT is not found, $VISUAL, then $EDITOR, then sensible-editor or vi is run.
+//   EDIT is an edit on PATH that is an editor (run-mailcap, which Debian also installs
+//   as edit, is not), else the user's editor (below).
 //   The terminal is handed to the program and the screen repainted when it ends.
 // - A program that cannot be started prints "Bad command or file name" at the cursor.
 // True when the command did its work: the file was copied, or the program ended with
 // status 0.
 bool RunShellCommand(const std::string& commandLine);
 
+struct ProgramOutcome {
+  bool ran = false;     // started and ended with status 0
+  std::string message;  // otherwise why not, as a line for the screen
+};
+
 // Runs the editor command line with the file as its last argument: one argument,
-// whatever blanks or quotes the name holds, translated to the host path.
-bool RunEditor(const std::string& editorCommand, const std::string& fileName);
+// whatever blanks or quotes the name holds, translated to the host path. An empty
+// command is the user's editor: $VISUAL, then $EDITOR, then sensible-editor, then an
+// edit that is an editor, then vi. When the editor cannot start or ends with an error,
+// the message is the last line of its error output, or says what happened.
+ProgramOutcome RunEditor(const std::string& editorCommand, const std::string& fileName);

@@ -221,3 +221,11 @@ e2e_expect_gone() {
 e2e_terminal_modes() {
   e2e_tmux display -p 'alternate=#{alternate_on} cursor=#{cursor_flag} keypad=#{keypad_cursor_flag}'
 }
+
+# e2e_quit: from the main screen, Esc and Y to the quit question; the program ends with 0.
+e2e_quit() {
+  e2e_keys Escape
+  e2e_wait_for "Really Quit (Y/n)"
+  e2e_keys y
+  e2e_expect_gone 0
+}

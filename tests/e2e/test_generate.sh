@@ -24,8 +24,5 @@ e2e_start "$E2E_BUILD/rolvane"
 e2e_wait_for " 40  RECORDS "
 e2e_expect_at 4 64 "BOARD"
 e2e_expect_at 10 64 "~FAMILY"
-e2e_keys Escape
-e2e_wait_for "Really Quit (Y/n)"
-e2e_keys y
-e2e_expect_gone 0
+e2e_quit
 echo "ok: generate"

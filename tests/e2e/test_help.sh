@@ -74,8 +74,5 @@ e2e_keys Left
 e2e_wait_for "General Help  (PRESS M *NOW* TO READ MANUAL)"
 e2e_keys Escape
 e2e_wait_for " RECORDS "
-e2e_keys Escape
-e2e_wait_for "Really Quit (Y/n)"
-e2e_keys y
-e2e_expect_gone 0
+e2e_quit
 echo "ok: help"

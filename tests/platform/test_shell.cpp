@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
+#include <vector>
 
 #include "platform/machine/programs.h"
 #include "platform/terminal/console.h"
@@ -151,21 +153,79 @@ TEST_F(ShellTest, EditorFallsBackFromEditToTheUsersEditor) {
   Recorder("vi", "vi.txt");
   const std::string file = Host("My File.txt");
 
-  EXPECT_TRUE(RunEditor("EDIT", "my file.txt"));
+  EXPECT_TRUE(RunEditor("EDIT", "my file.txt").ran);
   EXPECT_EQ(Read("vi.txt"), Host("bin/vi") + "\n" + file + "\n");
   SetEnv("EDITOR", "ed -s");
-  EXPECT_TRUE(RunEditor("edit", "MY FILE.TXT"));
+  EXPECT_TRUE(RunEditor("edit", "MY FILE.TXT").ran);
   EXPECT_EQ(Read("ed.txt"), Host("bin/ed") + "\n-s\n" + file + "\n");
   SetEnv("VISUAL", "visual");
-  EXPECT_TRUE(RunEditor("EDIT", "My File.txt"));
+  EXPECT_TRUE(RunEditor("EDIT", "My File.txt").ran);
   EXPECT_EQ(Read("visual.txt"), Host("bin/visual") + "\n" + file + "\n");
   // An editor named on the command line is run as it was typed; EDIT itself wins when
   // there is one.
   Recorder("Edit", "edit.txt");
-  EXPECT_TRUE(RunEditor("ed +3", "My File.txt"));
+  EXPECT_TRUE(RunEditor("ed +3", "My File.txt").ran);
   EXPECT_EQ(Read("ed.txt"), Host("bin/ed") + "\n+3\n" + file + "\n");
-  EXPECT_TRUE(RunEditor("EDIT", "My File.txt"));
+  EXPECT_TRUE(RunEditor("EDIT", "My File.txt").ran);
   EXPECT_EQ(Read("edit.txt"), Host("bin/Edit") + "\n" + file + "\n");
+}
+
+TEST_F(ShellTest, TheUsersEditorIsNeverRunMailcap) {
+  // Nothing on the command line: the user's editor, in this order; run-mailcap, as a
+  // link named edit or as a copy of its script, is passed over.
+  Write("notes.txt", "x");
+  const std::string mailcap = "#!/usr/bin/perl\n# run-mailcap: runs the mailcap entry of a file\nexit 1\n";
+  struct Case {
+    std::vector<std::string> programs;  // stand-ins in bin/; "edit>mailcap" a link
+    std::string visual, editor;
+    std::string runs;  // the stand-in that must run, "" for none
+  };
+  const Case table[] = {
+      {{"vi", "edit", "sensible-editor", "ed"}, "ed", "vi", "ed"},
+      {{"vi", "edit", "sensible-editor", "ed"}, "", "ed -s", "ed"},
+      {{"vi", "edit", "sensible-editor"}, "missing", "", "sensible-editor"},
+      {{"vi", "edit"}, "", "", "edit"},
+      {{"vi", "edit>mailcap"}, "", "", "vi"},
+      {{"vi", "edit=mailcap"}, "", "", "vi"},
+      {{"edit=mailcap"}, "", "", ""},
+  };
+  for (const Case& c : table) {
+    std::filesystem::remove_all(Host("bin"));
+    MakeDir("bin");
+    std::string names;
+    for (const std::string& program : c.programs) {
+      names += program + " ";
+      if (program == "edit>mailcap") {
+        Write("bin/run-mailcap", mailcap);
+        std::filesystem::permissions(Host("bin/run-mailcap"), std::filesystem::perms::owner_all);
+        std::filesystem::create_symlink("run-mailcap", Host("bin/edit"));
+      } else if (program == "edit=mailcap") {
+        Write("bin/edit", mailcap);
+        std::filesystem::permissions(Host("bin/edit"), std::filesystem::perms::owner_all);
+      } else {
+        Recorder(program, "ran.txt");
+      }
+    }
+    if (c.visual.empty()) Unset("VISUAL");
+    else SetEnv("VISUAL", c.visual);
+    if (c.editor.empty()) Unset("EDITOR");
+    else SetEnv("EDITOR", c.editor);
+    std::filesystem::remove(Host("ran.txt"));
+    const ProgramOutcome outcome = RunEditor("", "notes.txt");
+    EXPECT_EQ(outcome.ran, !c.runs.empty()) << names;
+    if (c.runs.empty()) {
+      EXPECT_EQ(outcome.message, "Bad command or file name") << names;
+      continue;
+    }
+    const std::string ran = Read("ran.txt");
+    EXPECT_EQ(ran.substr(0, ran.find('\n')), Host("bin/" + c.runs)) << names;
+    EXPECT_EQ(ran.substr(ran.rfind('\n', ran.size() - 2) + 1), Host("notes.txt") + "\n") << names;
+  }
+  // A run-mailcap typed as EDIT is passed over too.
+  SetEnv("EDITOR", "ed");
+  Recorder("ed", "ran.txt");
+  EXPECT_TRUE(RunEditor("EDIT", "notes.txt").ran);
+  EXPECT_EQ(Read("ran.txt").substr(0, Host("bin/ed").size()), Host("bin/ed"));
 }
 
 TEST_F(ShellTest, CommandWordsKeepQuotedBlanks) {

@@ -1,6 +1,7 @@
 // Shared by the viewer and help tests: a test directory with environment variables set
-// for one test, a bin/ directory of fake programs in front of PATH, and the viewer run
-// until its script of keys runs out.
+// for one test, a bin/ directory of fake programs that is all of PATH (so what the
+// machine has installed plays no part), and the viewer run until its script of keys
+// runs out.
 #pragma once
 
 #include <filesystem>
@@ -29,8 +30,7 @@ class ViewerTest : public MachineTest {
   void SetUp() override {
     MachineTest::SetUp();
     std::filesystem::create_directory(dir_.File("bin"));
-    const char* path = std::getenv("PATH");
-    SetEnv("PATH", dir_.File("bin") + ":" + (path ? path : "/usr/bin:/bin"));
+    SetEnv("PATH", dir_.File("bin"));
     for (const char* name : {"ROLVANE_LPT1", "ROLVANE_LPT2", "ROLVANE_LPT3", "VISUAL", "EDITOR"})
       Unset(name);
   }
@@ -42,9 +42,9 @@ class ViewerTest : public MachineTest {
   void SetEnv(const std::string& name, const std::string& value) { env_.Set(name, value); }
   void Unset(const std::string& name) { env_.Unset(name); }
 
-  // A shell script in bin/ running `body` in the test directory.
+  // A shell script in bin/ running `body` in the test directory with the system's PATH.
   void Program(const std::string& name, const std::string& body) const {
-    dir_.Write("bin/" + name, "#!/bin/sh\n" + body + "\n");
+    dir_.Write("bin/" + name, "#!/bin/sh\nPATH=/usr/bin:/bin\n" + body + "\n");
     std::filesystem::permissions(dir_.File("bin/" + name), std::filesystem::perms::owner_all);
   }
 

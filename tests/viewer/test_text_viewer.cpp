@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -170,7 +171,8 @@ TEST_F(TextViewerTest, FailuresAreReportedAndTheViewerReturns) {
   };
   dir_.Write("view.txt", NumberedText(2));
   dir_.Write("empty.txt", "");
-  SetEnv("ROLVANE_LPT3", "|false");
+  Program("fails", "exit 1");
+  SetEnv("ROLVANE_LPT3", "|fails");
   const Case table[] = {
       {"rolvane.man", {}, "File not found: rolvane.man"},
       {"NODIR\\rolvane.man", {}, "Path not found: NODIR\\rolvane.man"},
@@ -209,13 +211,63 @@ TEST_F(TextViewerTest, EditorRunsOnTheFileAndTheChangeIsShown) {
   SetClock(&clock_);
 }
 
-TEST_F(TextViewerTest, EditWithoutAnEditorOnTheCommandLineTriesEditThenTheUsersEditor) {
+TEST_F(TextViewerTest, EditWithoutAnEditorOnTheCommandLineRunsTheUsersEditor) {
+  // Debian's run-mailcap installed as edit, and the user's EDITOR: the EDITOR edits.
   dir_.Write("view.txt", NumberedText(1));
-  Program("myeditor", "printf '%s\\n' \"$@\" > args.txt");
+  Program("run-mailcap", "echo 'Warning: no edit mailcap rules found' >&2; exit 3  # mailcap");
+  std::filesystem::create_symlink("run-mailcap", dir_.File("bin/edit"));
+  Program("myeditor", "printf '%s\\n' \"$@\" > args.txt; printf 'line 07\\n' >> \"$1\"");
   SetEnv("EDITOR", "myeditor");
+  RowTwelveAtSleeps clock;
+  SetClock(&clock);
   keys_.Add(keys::Char('E'));
   ASSERT_TRUE(ViewUntilKeysRunOut("view.txt"));
+  SetClock(&clock_);
   EXPECT_EQ(dir_.Read("args.txt"), dir_.File("view.txt") + "\n");
+  EXPECT_EQ(ShownLines()[1], 7);
+  EXPECT_EQ(clock.rows[0], "starting external editor EDIT ...");
+}
+
+TEST_F(TextViewerTest, AnEditorThatFailsIsSaidToInAWarningBox) {
+  struct Case {
+    const char* editor;  // EDITOR, a program in bin/ or none
+    std::string body;
+    std::string message;
+  };
+  const Case table[] = {
+      {"grumpy", "echo 'grumpy: first line' >&2; echo '  cannot open the terminal  ' >&2; exit 2",
+       "cannot open the terminal"},
+      {"silent", "exit 4", "silent ended with status 4"},
+      {nullptr, "", "Bad command or file name"},  // no editor of any kind on PATH
+  };
+  dir_.Write("view.txt", NumberedText(2));
+  for (const Case& c : table) {
+    if (c.editor) {
+      Program(c.editor, c.body);
+      SetEnv("EDITOR", c.editor);
+    } else {
+      Unset("EDITOR");
+      std::filesystem::remove_all(dir_.File("bin"));
+      std::filesystem::create_directory(dir_.File("bin"));
+    }
+    keys_.Add(keys::Char('e'));
+    Screen() = ScreenModel{};
+    ASSERT_TRUE(ViewUntilKeysRunOut("view.txt"));  // waiting in the box for any key
+    const auto boxLine = [](int row) {
+      std::string text = ScreenBytes(row, 10, 61);
+      return text.erase(text.find_last_not_of(std::string(" \0", 2)) + 1);  // the box is filled with 0
+    };
+    EXPECT_EQ(boxLine(11), "The external editor EDIT failed:") << c.message;
+    EXPECT_EQ(boxLine(12), c.message);
+    EXPECT_EQ(boxLine(13), "");
+    EXPECT_EQ(boxLine(14), "any key");
+    EXPECT_EQ(Screen().At(12, 10).fg, ColourScheme.warningFg);
+    EXPECT_EQ(Screen().At(12, 10).bg, ColourScheme.warningBg);
+  }
+  // After the key the file is shown again.
+  keys_.Add({keys::Char('e'), keys::Char('x')});
+  ASSERT_TRUE(ViewUntilKeysRunOut("view.txt"));
+  EXPECT_EQ(Row(2), "line 01");
 }
 
 TEST_F(TextViewerTest, HideAsksForThePasscodeThenReloads) {
