@@ -7,6 +7,12 @@
 #include "screen/box.h"
 #include "viewer/text_viewer.h"
 
+// Where the manual and the about text are installed: relative to the program's own
+// directory (so any install prefix, or a moved installation, finds them), and the
+// directory the build was configured for.
+#ifndef ROLVANE_DOC_FROM_PROGRAM
+#define ROLVANE_DOC_FROM_PROGRAM "../share/doc/rolvane"
+#endif
 #ifndef ROLVANE_DOC_DIR
 #define ROLVANE_DOC_DIR "/usr/local/share/doc/rolvane"
 #endif
@@ -43,9 +49,17 @@ void DrawHelpPage() {
 std::string HelpFileName(const std::string& name) {
   try {
     if (FileExists(name)) return name;
-    const std::string installed = DosPathOf(std::string(ROLVANE_DOC_DIR) + "/" + name);
-    if (FileExists(installed)) return installed;
   } catch (const DosError&) {
+  }
+  const std::string program = ProgramDirectory();
+  for (const std::string& dir : {program.empty() ? "" : program + "/" + ROLVANE_DOC_FROM_PROGRAM,
+                                 std::string(ROLVANE_DOC_DIR)}) {
+    if (dir.empty()) continue;
+    try {
+      const std::string installed = DosPathOf(dir + "/" + name);
+      if (FileExists(installed)) return installed;
+    } catch (const DosError&) {
+    }
   }
   return name;
 }

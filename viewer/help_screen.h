@@ -8,5 +8,6 @@
 void ShowHelp();
 
 // The name the viewer is given for a shipped text file: the name itself when the
-// current directory holds it (or when it is nowhere), else its installed copy.
+// current directory holds it (or when it is nowhere), else its installed copy: in
+// ../share/doc/rolvane from the program's own directory, then where the build put it.
 std::string HelpFileName(const std::string& name);

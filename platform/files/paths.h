@@ -30,6 +30,10 @@ std::string CurrentDosDirectory();
 // directory (as the file names a Linux command line gives are).
 std::string DosPathOf(const std::string& hostPath);
 
+// The host directory of the running program (from /proc/self/exe), so that files
+// installed beside it are found wherever it was installed or moved; empty if unknown.
+std::string ProgramDirectory();
+
 // Whether a file (not a directory) of that DOS name exists; a missing directory gives
 // false, an unmapped drive still throws 68.
 bool FileExists(const std::string& dosPath);
