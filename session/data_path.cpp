@@ -76,7 +76,15 @@ void CheckDataPath() {
   Beep();
   PrintLine("DOS error: " + message);
   PrintLine("");
-  PrintLine(DataPath + " is not a good path name. Press any key to continue.");
+  // A path too long for the line (one cut to 30 characters in PERSONAL.DAT, say) gets a
+  // line of its own, so that all of it and all of the message show.
+  const std::string notGood = " is not a good path name. Press any key to continue.";
+  if (DataPath.size() + notGood.size() <= kScreenCols) {
+    PrintLine(DataPath + notGood);
+  } else {
+    PrintLine(DataPath);
+    PrintLine(notGood.substr(1));
+  }
   PrintLine("");
   PrintLine("Once in the program, press F10 to enter the SETUP utility");
   PrintLine("and specify a valid data path. ");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -85,23 +86,59 @@ std::string TypedPath(int row, std::initializer_list<std::string_view> notes) {
   return UpperAscii(InputLine());
 }
 
+// A path typed for the data or the scratch files is taken only when files can be made
+// there and it fits its field, so that the next start finds what this one uses; one
+// that cannot be taken is said in a box, and the old path stays. False when refused.
+bool PathTaken(const std::string& path) {
+  std::vector<std::string> says;
+  if (path.size() > decltype(PersonalSettings::dataPath)::kWidth) {
+    says = {"This path is longer than the 30 characters Setup can keep.",
+            "Map a drive letter to it before starting the program, for",
+            "example ROLVANE_DRIVE_D=/home/ann/long/path/to/the/data,",
+            "and type that drive here (D:\\)."};
+  } else {
+    try {
+      ProbePath(path);
+      return true;
+    } catch (const DosError& e) {
+      says = {"DOS error: " + DosErrorMessage(e.number()), path + " is not a good path name.",
+              "The path stays as it was."};
+    }
+  }
+  const int bottom = 12 + static_cast<int>(says.size());
+  DrawBox(10, 8, bottom, 68, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 1);
+  int row = 11;
+  for (const std::string& line : says) PrintAt(row++, 10, line);
+  PrintAt(row, 10, "any key");
+  Beep();
+  WaitKey();
+  return false;
+}
+
 void EnterDataPath(PersonalSettings& s) {
-  DataPath = CompleteDataPath(
+  const std::string typed = CompleteDataPath(
       TypedPath(8, {" Specify a full drive and path name where your data",
                     " files may be found.               ",
                     " The path MUST end with a backslash ( \\ )!           ",
                     " Leave blank to use only local data files.           ",
                     " * Read the manual for additional information *      "}));
+  if (!PathTaken(typed)) return;
+  DataPath = typed;
   s.dataPath.Set(DataPath);
 }
 
-// Taken as typed: no backslash is added, and empty means the current directory.
+// Empty means the current directory. A drive (D:) or a path ending in "\\" is taken as
+// typed; a directory named without its "\\" gets one, or the scratch files would be
+// made beside it under names starting with its own.
 void EnterScratchPath(PersonalSettings& s) {
-  ScratchPath = TypedPath(9, {" This program makes extensive use of temporary files.",
-                              " If you have a RAM drive set up, try using it for    ",
-                              " handling these Scratch Files. Save wear and tear on ",
-                              " your hard disk!                                     ",
-                              " Format: [drive letter]:\\ (ie: D:\\) * See the manual *"});
+  std::string typed = TypedPath(9, {" This program makes extensive use of temporary files.",
+                                    " If you have a RAM drive set up, try using it for    ",
+                                    " handling these Scratch Files. Save wear and tear on ",
+                                    " your hard disk!                                     ",
+                                    " Format: [drive letter]:\\ (ie: D:\\) * See the manual *"});
+  if (!typed.empty() && typed.back() != '\\' && typed.back() != ':' && typed.back() != '/') typed += '\\';
+  if (!typed.empty() && !PathTaken(typed)) return;
+  ScratchPath = typed;
   s.scratchPath.Set(ScratchPath);
 }
 

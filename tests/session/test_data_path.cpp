@@ -101,6 +101,18 @@ TEST_F(DataPathTest, UnusablePathExplainsAndFallsBackToTheCurrentDirectory) {
     EXPECT_EQ(rows[5].rfind("and specify a valid data path. ", 0), 0u);
     EXPECT_EQ(rows[7].rfind("Defaulting to the current directory...", 0), 0u);
   }
+  // The 30 characters PERSONAL.DAT keeps of a longer path, and the backslash added at
+  // start-up: too long for one line with the message, so the path has a line of its own.
+  const std::string cut = "D:\\A-RATHER-LONG-DIRECTORY\\NAM\\";
+  DataPath = cut;
+  Screen() = ScreenModel{};
+  keys_.Add(keys::Char('x'));
+  RUN_SCRIPT(CheckDataPath());
+  const std::vector<std::string> rows = Lines(ScreenText());
+  EXPECT_EQ(rows[2], cut + std::string(80 - cut.size(), ' '));
+  EXPECT_EQ(rows[3].rfind("is not a good path name. Press any key to continue.", 0), 0u) << ScreenText();
+  EXPECT_EQ(rows[5].rfind("Once in the program, press F10 to enter the SETUP utility", 0), 0u);
+  EXPECT_EQ(DataPath, kHere);
 }
 
 class ChangeDataPathTest : public MainScreenTest {

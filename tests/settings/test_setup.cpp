@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "settings/colour_configuration.h"
 #include "tests/support/main_screen_support.h"
 #include "tests/support/settings_test_support.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -134,20 +136,18 @@ TEST_F(SetupTest, ASecondEntryStartsFromWhatWasTypedBefore) {
 }
 
 TEST_F(SetupTest, PathsAreUpperCasedAndTheDataPathEndsInOneBackslash) {
-  const std::string longPath = "d:\\a-rather-long-directory\\name\\x";  // 33 characters
+  for (const char* dir : {"data", "work", "tmp"}) std::filesystem::create_directory(dir_.File(dir));
   struct Case {
     int row;
     std::string typed, inEffect;
   };
   const Case cases[] = {
-      {8, "c:\\data", "C:\\DATA\\"},
+      {8, "d:\\data", "D:\\DATA\\"},
       {8, "d:\\work\\", "D:\\WORK\\"},
       {8, "", "D:\\"},  // the current directory
-      {8, longPath, UpperAscii(longPath) + "\\"},
       {9, "d:", "D:"},
-      {9, "e:\\tmp", "E:\\TMP"},
+      {9, "d:\\tmp", "D:\\TMP\\"},  // a directory: the scratch files go into it
       {9, "", ""},
-      {9, longPath, UpperAscii(longPath)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("row " + std::to_string(c.row) + ": '" + c.typed + "'");
@@ -158,10 +158,62 @@ TEST_F(SetupTest, PathsAreUpperCasedAndTheDataPathEndsInOneBackslash) {
     EXPECT_EQ(inEffect, c.inEffect);
     const PersonalSettings s = Stored();
     const std::string stored = c.row == 8 ? s.dataPath.Text() : s.scratchPath.Text();
-    std::string expected = c.inEffect.substr(0, 30);
+    std::string expected = c.inEffect;
     expected.resize(30, ' ');
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(ScreenBytes(c.row, 30, 59), expected);  // read again and shown
+  }
+}
+
+TEST_F(SetupTest, APathThatCannotBeUsedIsRefusedWhereItIsTyped) {
+  dir_.Write("afile", "x");
+  std::filesystem::create_directories(dir_.File("a-rather-long-directory/name/x"));
+  TestEnvironment env;
+  env.Set("ROLVANE_DRIVE_P", "/sys");  // no file can be made there, not even by root
+  struct Case {
+    std::string typed;
+    std::vector<std::string> says;  // the box's lines, then "any key"
+  };
+  const Case cases[] = {
+      {"d:\\nodir", {"DOS error: Path not found", "D:\\NODIR\\ is not a good path name."}},
+      {"d:\\afile", {"DOS error: Path not found", "D:\\AFILE\\ is not a good path name."}},
+      {"q:\\", {"DOS error: Device unavailable", "Q:\\ is not a good path name."}},
+      {"p:\\", {"DOS error: Path/File access error", "P:\\ is not a good path name."}},
+      {"d:\\a-rather-long-directory\\name\\x",  // 31 characters with its backslash
+       {"This path is longer than the 30 characters Setup can keep.",
+        "Map a drive letter to it before starting the program, for",
+        "example ROLVANE_DRIVE_D=/home/ann/long/path/to/the/data,", "and type that drive here (D:\\)."}},
+  };
+  PersonalSettings settings = Stored();
+  settings.dataPath.Set("D:\\");
+  settings.scratchPath.Set("D:");
+  Store(settings);
+  DataPath = "D:\\";
+  ScratchPath = "D:";
+  for (int row : {8, 9}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("row " + std::to_string(row) + ": '" + c.typed + "'");
+      Choose(row);
+      Enter(c.typed);
+      RunSetupUntilKeysRunOut();  // waiting in the box
+      std::vector<std::string> says = c.says;
+      if (says.size() == 2) says.push_back("The path stays as it was.");
+      says.push_back("any key");
+      for (std::size_t i = 0; i < says.size(); ++i) {
+        std::string line = ScreenBytes(11 + static_cast<int>(i), 10, 67);
+        line.erase(line.find_last_not_of(std::string(" \0", 2)) + 1);
+        EXPECT_EQ(line, says[i]);
+      }
+      EXPECT_EQ(Screen().At(11, 10).bg, ColourScheme.warningBg);
+      EXPECT_EQ(DataPath, "D:\\");
+      EXPECT_EQ(ScratchPath, "D:");
+      EXPECT_EQ(Stored().dataPath.Trimmed(), "D:\\");
+      EXPECT_EQ(Stored().scratchPath.Trimmed(), "D:");
+      // Any key, and the setup screen is back with the old path, still running.
+      keys_.Add(keys::Char('x'));
+      RunSetupUntilKeysRunOut();
+      EXPECT_EQ(ScreenBytes(row, 30, 32), row == 8 ? "D:\\" : "D: ");
+    }
   }
 }
 
