@@ -36,6 +36,9 @@ void PrintUsage(std::FILE* to) {
       "                   ROLVANE_DRIVE_A=~/floppy); C: is / unless ROLVANE_DRIVE_C moves it\n"
       "  ROLVANE_LPT1, ROLVANE_LPT2, ROLVANE_LPT3\n"
       "                   a file to append printer output to, or |command to pipe it into\n"
+      "  ROLVANE_PRINT_CHARSET\n"
+      "                   cp437 or utf-8 for every report (unset: the locale's, except\n"
+      "                   on a printer device, which gets the PC's characters)\n"
       "  VISUAL, EDITOR   the editor when none is given (then sensible-editor, edit, vi)\n"
       "  ESCDELAY         milliseconds to tell Esc from a function key or an Alt\n"
       "                   combination (default 25)\n",

@@ -1,5 +1,6 @@
 #include "reports/print_utility.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -179,11 +180,11 @@ void ShowNoRecords(const PrintRequest& request, const std::string& callerKeyword
 bool WriteReport(FileNumber file, const PrintRequest& request, const std::string& callerKeyword,
                  bool toScreen) {
   const long count = RecordCount(file);
+  // A web page's text is escaped already and goes out as the page was always written.
+  const bool html = request.kind == ReportKind::kCompleteRecords && WantsHtml(request.fieldMask);
   if (toScreen) SetScratchPrinterDestination(request.destination);
-  else SetPrinterDestination(request.destination);
-  if (request.kind == ReportKind::kCompleteRecords && WantsHtml(request.fieldMask)) {
-    Emit("<PRE>");
-  }
+  else SetPrinterDestination(request.destination, html ? PrintedText::kAsWritten : PrintedText::kHostCharset);
+  if (html) Emit("<PRE>");
   if (request.kind != ReportKind::kLabels) {
     Emit(ReportHeader(request, callerKeyword, TheClock().Today()));
   }
@@ -243,11 +244,17 @@ void PrintUtility(const std::string& dataFile, const std::string& callerKeyword)
       if (toScreen) DeleteFile(request.destination);
     }
     CloseAllFiles();
-  } catch (const DosError&) {
-    // Whatever reached the printer or the file stays there.
+  } catch (const DosError& e) {
+    // Whatever reached the printer or the file stays there. A file named at FILE that
+    // cannot be written is said with its name.
     AbandonAllFiles();
     ClearToMainScreen();
-    PrintAt(12, 30, "check your printer");
+    if (toScreen || IsPrinterPort(request.destination)) {
+      PrintAt(12, 30, "check your printer");
+    } else {
+      const std::string says = DosErrorMessage(e.number()) + ": " + request.destination;
+      PrintAt(12, std::max(1, 41 - static_cast<int>(says.size()) / 2), says);
+    }
     TimedPause(5);
   }
 }

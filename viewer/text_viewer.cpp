@@ -113,17 +113,27 @@ void PrintFile(const Viewer& v) {
   bool chosen = false;
   const std::string destination = PrintDestination(chosen);
   if (!chosen) return;
-  SetPrinterDestination(destination);
-  long lines = 0;
-  std::string line;
-  {
-    TextReader count(v.fileName);
-    while (count.ReadLine(line)) ++lines;
+  try {
+    SetPrinterDestination(destination);
+    long lines = 0;
+    std::string line;
+    {
+      TextReader count(v.fileName);
+      while (count.ReadLine(line)) ++lines;
+    }
+    TextReader text(v.fileName);
+    for (long i = 0; i < lines && text.ReadLine(line); ++i) WritePrinterLine(line);
+    WritePrinterLine("\f");
+    ClosePrinterChannel();  // the job goes out now, not when the viewer is left
+  } catch (const DosError& e) {
+    if (IsPrinterPort(destination)) throw;
+    // A mistyped file name: said with the name, and the text stays on the screen for
+    // another try.
+    AbandonPrinterChannel();
+    Beep();
+    PrintAt(12, 20, DosErrorMessage(e.number()) + ": " + destination);
+    TimedPause(2);
   }
-  TextReader text(v.fileName);
-  for (long i = 0; i < lines && text.ReadLine(line); ++i) WritePrinterLine(line);
-  WritePrinterLine("\f");
-  ClosePrinterChannel();  // the job goes out now, not when the viewer is left
 }
 
 std::string Trimmed(const std::string& text) {

@@ -15,12 +15,14 @@
 #include "platform/files/host_files.h"
 #include "platform/files/paths.h"
 #include "platform/machine/programs.h"
+#include "platform/terminal/cp437.h"
 
 namespace {
 
 struct Channel {
   bool open = false;
   bool port = false;                 // failures are device faults
+  bool hostText = false;             // lines go out in UTF-8 with LF, not as PC bytes
   std::string name;                  // what it writes to, for error details
   std::FILE* out = nullptr;          // the file, or the job waiting for its command
   std::vector<std::string> command;  // a port piped into a program
@@ -28,7 +30,45 @@ struct Channel {
 
 std::string destination;
 bool scratchDestination = false;  // opened without following links
+PrintedText printedText = PrintedText::kHostCharset;
 Channel channel;
+
+bool NamesUtf8(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text.find("utf-8") != std::string::npos || text.find("utf8") != std::string::npos;
+}
+
+// The character set of the host's text: the locale's (LC_ALL, else LC_CTYPE, else LANG).
+bool HostTextIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value && *value) return NamesUtf8(value);
+  }
+  return false;
+}
+
+// Whether what the channel has opened gets the host's text: ROLVANE_PRINT_CHARSET
+// (cp437 or utf-8) decides when set; otherwise a device (a printer) gets the PC's bytes
+// as it expects them, and a file or a command the host's text. A report kept for the
+// screen, and a page made whole (HTML), go out as written.
+bool WantsHostText(int fd) {
+  if (scratchDestination || printedText == PrintedText::kAsWritten) return false;
+  if (const char* forced = std::getenv("ROLVANE_PRINT_CHARSET"); forced && *forced) return NamesUtf8(forced);
+  struct stat st;
+  if (fd >= 0 && fstat(fd, &st) == 0 && S_ISCHR(st.st_mode)) return false;
+  return HostTextIsUtf8();
+}
+
+// A line of PC bytes as host text; a form feed stays the byte 12.
+std::string AsHostText(const std::string& line) {
+  std::string out;
+  out.reserve(line.size() + line.size() / 2);
+  for (char c : line) {
+    if (c == '\f') out += c;
+    else AppendUtf8(out, Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  }
+  return out;
+}
 
 std::optional<int> PortNumber(std::string name) {
   while (!name.empty() && name.back() == ' ') name.pop_back();
@@ -101,11 +141,13 @@ void OpenPort(int number) {
     }
     channel.command = std::move(words);
     channel.name = port + " (" + setting.substr(1) + ")";
+    channel.hostText = WantsHostText(-1);
     return;
   }
   channel.name = port + " (" + HomeExpanded(setting) + ")";
   channel.out = OpenForAppending(HomeExpanded(setting), false);
   if (!channel.out) DeviceFault(channel.name + ": cannot be written");
+  channel.hostText = WantsHostText(fileno(channel.out));
 }
 
 void OpenChannel() {
@@ -117,6 +159,7 @@ void OpenChannel() {
     channel.name = host;
     channel.out = OpenForAppending(host, scratchDestination);
     if (!channel.out) ThrowErrno(errno, host, errno == ENOENT);
+    channel.hostText = WantsHostText(fileno(channel.out));
   }
   channel.open = true;
 }
@@ -131,10 +174,11 @@ void OpenChannel() {
 
 }  // namespace
 
-void SetPrinterDestination(const std::string& newDestination) {
+void SetPrinterDestination(const std::string& newDestination, PrintedText text) {
   ClosePrinterChannel();
   destination = newDestination;
   scratchDestination = false;
+  printedText = text;
 }
 
 void SetScratchPrinterDestination(const std::string& scratchFile) {
@@ -143,6 +187,8 @@ void SetScratchPrinterDestination(const std::string& scratchFile) {
 }
 
 const std::string& PrinterDestination() { return destination; }
+
+bool IsPrinterPort(const std::string& name) { return PortNumber(name).has_value(); }
 
 void WritePrinterLine(const std::string& line) {
   if (!channel.open) {
@@ -153,9 +199,8 @@ void WritePrinterLine(const std::string& line) {
       throw;
     }
   }
-  if (std::fwrite(line.data(), 1, line.size(), channel.out) != line.size() ||
-      std::fwrite("\r\n", 1, 2, channel.out) != 2)
-    Fail(errno);
+  const std::string text = channel.hostText ? AsHostText(line) + "\n" : line + "\r\n";
+  if (std::fwrite(text.data(), 1, text.size(), channel.out) != text.size()) Fail(errno);
 }
 
 void ClosePrinterChannel() {

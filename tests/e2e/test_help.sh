@@ -40,7 +40,8 @@ e2e_wait_at 23 1 "$(sed -n "${lines}p" "$docs/rolvane.man")"
 e2e_keys Home
 e2e_wait_at 2 1 "$(sed -n 2p "$docs/rolvane.man")"
 
-# P to a file: the whole manual and a form feed, in DOS lines.
+# P to a file: the whole manual and a form feed, in the host's lines (LF, under the
+# UTF-8 locale the tests run in).
 e2e_keys p
 e2e_wait_at 15 9 "FILE"
 e2e_keys Down Down Down Enter
@@ -50,7 +51,7 @@ e2e_keys Enter
 e2e_wait_at 2 1 "$(sed -n 2p "$docs/rolvane.man")"
 [ "$(tr -d '\r' <"$E2E_HOME/printed.txt")" = "$(cat "$docs/rolvane.man"; printf '\f')" ] ||
   e2e_fail "the printed file is not the manual and a form feed"
-grep -q $'\r$' "$E2E_HOME/printed.txt" || e2e_fail "the printed lines do not end in CR LF"
+grep -q $'\r' "$E2E_HOME/printed.txt" && e2e_fail "the printed lines end in CR LF"
 # P to LPT1, which the test maps to a file.
 e2e_keys P Enter
 sleep 0.5

@@ -46,13 +46,18 @@ to_file() {
 e2e_start "$E2E_BUILD/rolvane"
 e2e_wait_for "2  RECORDS"
 
-# A phone list to a file.
+# A phone list to a file, in the host's character set (the tests run under C.UTF-8):
+# the PC's ë (byte 137) is UTF-8 there, every line ends in LF, the form feed stays.
 start_print 2 p
 to_file "phones.txt"
 e2e_wait_for "2  RECORDS"
-grep -q "^Lindqvist           Maren               555-0101" "$E2E_HOME/phones.txt" ||
+grep -q "^Lindqvist           Maren               555-0101 " "$E2E_HOME/phones.txt" ||
   e2e_fail "phones.txt lacks the phone list: $(cat -v "$E2E_HOME/phones.txt")"
-[ "$(tail -c 3 "$E2E_HOME/phones.txt" | od -An -tx1 | tr -d ' ')" = "0c0d0a" ] ||
+grep -q "^O'Brien <b>         Zoë & \"Al\"          555-0102 " "$E2E_HOME/phones.txt" ||
+  e2e_fail "phones.txt is not UTF-8: $(cat -v "$E2E_HOME/phones.txt")"
+iconv -f UTF-8 -t UTF-8 "$E2E_HOME/phones.txt" >/dev/null || e2e_fail "phones.txt is not UTF-8"
+grep -q $'\r' "$E2E_HOME/phones.txt" && e2e_fail "phones.txt has CR LF line ends"
+[ "$(tail -c 2 "$E2E_HOME/phones.txt" | od -An -tx1 | tr -d ' ')" = "0c0a" ] ||
   e2e_fail "phones.txt does not end in a form feed line"
 
 # Labels through LPT1, which the test maps to a file.

@@ -33,6 +33,7 @@ class FilesTest : public ::testing::Test {
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     for (char d = 'A'; d <= 'Z'; ++d) Unset(std::string("ROLVANE_DRIVE_") + d);
     Unset("HOME");
+    SetEnv("ROLVANE_PRINT_CHARSET", "cp437");  // printed lines in the PC's bytes, as DOS wrote them
   }
 
   void TearDown() override {

@@ -1,7 +1,16 @@
 #include "platform/machine/printer.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/program_fixture.h"
 
@@ -122,6 +131,96 @@ TEST_F(PrinterTest, DeviceFaults) {
   AbandonAllFiles();
   CloseAllFiles();
   EXPECT_FALSE(std::filesystem::exists(Host("sent.out")));
+}
+
+// A printer stand-in: a character device (a pseudo-terminal without any translation of
+// what is written to it) and what has reached it.
+class CharacterDevice {
+ public:
+  CharacterDevice() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    grantpt(master_);
+    unlockpt(master_);
+    path_ = ptsname(master_);
+    device_ = open(path_.c_str(), O_RDWR | O_NOCTTY);  // held open, so it stays raw
+    termios raw;
+    tcgetattr(device_, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(device_, TCSANOW, &raw);
+  }
+  ~CharacterDevice() {
+    close(device_);
+    close(master_);
+  }
+  const std::string& path() const { return path_; }
+  std::string Received() const {
+    std::string bytes;
+    pollfd waiting{master_, POLLIN, 0};
+    char buffer[4096];
+    while (poll(&waiting, 1, 100) > 0) {
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) break;
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    return bytes;
+  }
+
+ private:
+  int master_ = -1, device_ = -1;
+  std::string path_;
+};
+
+TEST_F(PrinterTest, ReportsAreInTheHostsCharacterSetExceptOnAPrinter) {
+  // "Zola Émile" in the PC's bytes, then the form-feed line.
+  const std::vector<std::string> job = {"Zola \x90mile", "\f"};
+  const std::string pc = "Zola \x90mile\r\n\f\r\n", utf8 = "Zola \xc3\x89mile\n\f\n";
+  CharacterDevice printer;
+  Program("catjob", "cat > '" + Host("piped.out") + "'");
+  struct Case {
+    std::string lcAll, lang, forced;  // the locale and ROLVANE_PRINT_CHARSET ("" unset)
+    std::string file, port, pipe, device;  // what each destination gets
+  };
+  const Case table[] = {
+      {"", "C.UTF-8", "", utf8, utf8, utf8, pc},
+      {"", "en_US.utf8", "", utf8, utf8, utf8, pc},
+      {"", "C", "", pc, pc, pc, pc},
+      {"", "", "", pc, pc, pc, pc},
+      {"C", "C.UTF-8", "", pc, pc, pc, pc},  // LC_ALL comes first
+      {"", "C.UTF-8", "cp437", pc, pc, pc, pc},
+      {"", "C", "utf-8", utf8, utf8, utf8, utf8},
+      {"", "C", "UTF8", utf8, utf8, utf8, utf8},
+  };
+  for (const Case& c : table) {
+    SCOPED_TRACE("LC_ALL=" + c.lcAll + " LANG=" + c.lang + " ROLVANE_PRINT_CHARSET=" + c.forced);
+    Unset("LC_CTYPE");
+    for (const auto& [name, value] : {std::pair{"LC_ALL", c.lcAll}, {"LANG", c.lang}, {"ROLVANE_PRINT_CHARSET", c.forced}}) {
+      if (value.empty()) Unset(name);
+      else SetEnv(name, value);
+    }
+    for (const char* out : {"report.txt", "lpt2.out", "piped.out"}) std::filesystem::remove(Host(out));
+    SetEnv("ROLVANE_LPT1", printer.path());
+    SetEnv("ROLVANE_LPT2", Host("lpt2.out"));
+    SetEnv("ROLVANE_LPT3", "|catjob");
+    Job("report.txt", job);
+    Job("LPT2", job);
+    Job("LPT3", job);
+    Job("LPT1", job);
+    EXPECT_EQ(Read("report.txt"), c.file);
+    EXPECT_EQ(Read("lpt2.out"), c.port);
+    EXPECT_EQ(Read("piped.out"), c.pipe);
+    EXPECT_EQ(printer.Received(), c.device);
+  }
+  // The report kept for the screen, and a page written as it stands, keep the PC's bytes.
+  SetEnv("LANG", "C.UTF-8");
+  Unset("ROLVANE_PRINT_CHARSET");
+  SetScratchPrinterDestination("temp.$$$");
+  for (const std::string& line : job) WritePrinterLine(line);
+  ClosePrinterChannel();
+  EXPECT_EQ(Read("temp.$$$"), pc);
+  SetPrinterDestination("page.htm", PrintedText::kAsWritten);
+  for (const std::string& line : job) WritePrinterLine(line);
+  ClosePrinterChannel();
+  EXPECT_EQ(Read("page.htm"), pc);
 }
 
 }  // namespace

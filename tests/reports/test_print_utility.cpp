@@ -294,13 +294,44 @@ TEST_F(PrintTest, PortsMappedToAFileAndToACommandGetTheWholeReport) {
   EXPECT_TRUE(ScreenIsBlank());
 }
 
-TEST_F(PrintTest, TheDataFileItselfIsRefusedAsTheReportFile) {
+// A file name typed at FILE that cannot be written (the data file itself among them)
+// is said with the name.
+TEST_F(PrintTest, AFileNameThatCannotBeWrittenIsNamed) {
   Store(PhoneBook());
-  Choose(kBoth, 'b', 'p');
-  ChooseFile("contact.dat");
-  ASSERT_TRUE(Run());
-  EXPECT_EQ(ScreenRowText(12), Padded(std::string(29, ' ') + "check your printer"));
+  const std::pair<std::string, std::string> table[] = {
+      {"contact.dat", "Path/File access error: contact.dat"},
+      {"nodir\\phones.txt", "Path not found: nodir\\phones.txt"},
+  };
+  for (const auto& [typed, message] : table) {
+    clock_.steady = 0;
+    Choose(kBoth, 'b', 'p');
+    ChooseFile(typed);
+    ASSERT_TRUE(Run());
+    const std::size_t indent = 40 - message.size() / 2;
+    EXPECT_EQ(ScreenRowText(12), Padded(std::string(indent, ' ') + message));
+    EXPECT_EQ(clock_.steady, 5.0);
+  }
   EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes(PhoneBook()));
+}
+
+// The report shown on the screen, printed from the viewer to a mistyped file name: the
+// message names it, the report stays for another try, and no scratch file is left.
+TEST_F(PrintTest, FromTheScreenAMistypedFileKeepsTheReport) {
+  Store(PhoneBook());
+  Choose(kIndividuals, 'b', 'p');
+  Pick(kScreen);
+  for (const char* name : {"nodir\\phones.txt", "phones.txt"}) {
+    keys_.Add({keys::Char('p'), keys::Down, keys::Down, keys::Down, keys::Enter});
+    keys_.Type(name);
+    keys_.Add(keys::Enter);
+  }
+  keys_.Add(keys::Esc);
+  ASSERT_TRUE(Run());
+  const std::vector<std::string> lines = LinesOf(dir_.Read("phones.txt"));
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "All Individuals");
+  EXPECT_EQ(lines[4], RecordFirstLineOf(PhoneBook()[0]));
+  for (const char* scratch : {"temp.$$$", "temptext.$$$"}) EXPECT_FALSE(dir_.Exists(scratch)) << scratch;
 }
 
 TEST_F(PrintTest, APortWithNothingBehindItSaysCheckYourPrinter) {

@@ -83,12 +83,16 @@ void MachineTest::SetUp() {
   Screen() = ScreenModel{};
   AbandonPrinterChannel();
   SetPrinterDestination("");
+  // The reports are laid out in the PC's bytes, and tested so; the host's character set
+  // is tested where it is asked for.
+  machineEnv_.Set("ROLVANE_PRINT_CHARSET", "cp437");
   ResetGlobals();
   ResetKeyboard();
 }
 
 void MachineTest::TearDown() {
   CloseAllFiles();
+  machineEnv_.Restore();
   SetKeySource(nullptr);
   SetClock(nullptr);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/machine.h"
 #include "platform/terminal.h"
+#include "tests/support/test_environment.h"
 
 // Keys fed from a list. A key may be held back until a number of polls have looked at
 // the keyboard (to press Esc "during pass 3"). A wait for a key the script does not
@@ -93,6 +94,9 @@ class MachineTest : public ::testing::Test {
   ScriptedKeyboard keys_;
   FakeClock clock_;
   TestDirectory dir_;
+
+ private:
+  TestEnvironment machineEnv_;  // reports in the PC's bytes, whatever the locale
 };
 
 // Runs `body` and reports a ScriptExhausted as a test failure with the screen.

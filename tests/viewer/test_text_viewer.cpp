@@ -163,6 +163,27 @@ TEST_F(TextViewerTest, PrintingOntoTheViewedFileStopsAtItsEnd) {
   EXPECT_EQ(dir_.Read("view.txt"), "Title\nbody\nTitle\r\nbody\r\n\f\r\n");
 }
 
+TEST_F(TextViewerTest, AFileNameThatCannotBeWrittenIsNamedAndTheTextStays) {
+  dir_.Write("view.txt", "Title\nbody\n");
+  RowTwelveAtSleeps clock;
+  SetClock(&clock);
+  PrintToFile(keys_, "nodir\\out.txt");
+  ASSERT_TRUE(ViewUntilKeysRunOut("view.txt"));  // still in the viewer after it
+  SetClock(&clock_);
+  EXPECT_EQ(clock.rows, std::vector<std::string>{"Path not found: nodir\\out.txt"});
+  EXPECT_EQ(Screen().beeps, 1);
+  EXPECT_EQ(Row(2), "body");
+  EXPECT_EQ(Row(12), "");  // the text shown again over the message
+
+  PrintToFile(keys_, "nodir\\out.txt");
+  PrintToFile(keys_, "out.txt");  // another try
+  keys_.Add(keys::Esc);
+  ViewTextFile("view.txt", 22);
+  EXPECT_EQ(dir_.Read("out.txt"), "Title\r\nbody\r\n\f\r\n");
+  EXPECT_FALSE(dir_.Exists("temptext.$$$"));
+  EXPECT_EQ(OpenFileCount(), 0);
+}
+
 TEST_F(TextViewerTest, FailuresAreReportedAndTheViewerReturns) {
   struct Case {
     std::string file;
