@@ -107,14 +107,22 @@ std::string ScreenBytes(int row, int first, int last) {
   return out;
 }
 
+namespace {
+// During long work a frame every 33 ms is enough for progress lines to move.
+constexpr auto kFrameTime = std::chrono::milliseconds(33);
+std::chrono::steady_clock::time_point lastFrame{};
+}  // namespace
+
+bool FrameDue() {
+  return theTerminal && std::chrono::steady_clock::now() - lastFrame >= kFrameTime;
+}
+
 void PresentScreen(bool throttled) {
   // Long work shows its progress here, so a termination signal is acted on here too.
   ExitOnPendingSignal();
   if (!theTerminal) return;
-  // During long work a frame every 33 ms is enough for progress lines to move.
-  static auto lastFrame = std::chrono::steady_clock::time_point{};
   auto now = std::chrono::steady_clock::now();
-  if (throttled && now - lastFrame < std::chrono::milliseconds(33)) return;
+  if (throttled && now - lastFrame < kFrameTime) return;
   lastFrame = now;
   theTerminal->Present(theScreen);
 }

@@ -43,3 +43,6 @@ std::string ScreenBytes(int row, int first = 1, int last = kScreenCols);
 // Puts the model on the terminal now (only changed cells are sent). `throttled` limits
 // this to about 30 frames a second for progress lines during long work.
 void PresentScreen(bool throttled = false);
+// Whether a throttled PresentScreen would send a frame now: a terminal shows the model
+// and the last frame is a frame time old. Long work writes its progress line only then.
+bool FrameDue();

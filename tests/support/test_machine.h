@@ -53,6 +53,9 @@ class FakeClock : public Clock {
   double steady = 0.0;
   // How far the clock moves each time it is read (0: only Sleep and Advance move it).
   double stepPerRead = 0.0;
+  // How far the steady clock moves each time it is read: long work reads it between its
+  // units, so 0.001 makes every unit a millisecond of work (0: long work takes no time).
+  double steadyStepPerRead = 0.0;
 
   std::string Today() override { return date; }
   double SecondsSinceMidnight() override {
@@ -60,7 +63,10 @@ class FakeClock : public Clock {
     Advance(stepPerRead);
     return now;
   }
-  double Steady() override { return steady; }
+  double Steady() override {
+    steady += steadyStepPerRead;
+    return steady;
+  }
   void Sleep(double s) override { Advance(s); }
   void Advance(double s) {
     seconds += s;
