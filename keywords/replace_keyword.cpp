@@ -1,6 +1,6 @@
 #include <string>
-#include <vector>
 
+#include "contact_file/record_blocks.h"
 #include "keywords/keyword_file.h"
 #include "keywords/keyword_list.h"
 #include "keywords/keyword_panel.h"
@@ -66,11 +66,13 @@ void ReplaceKeywordInRecords(const std::string& oldKeyword, const std::string& n
   long carrying = 0;
   Trapped([&] {
     const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
-    std::vector<ContactRecord> records(static_cast<std::size_t>(RecordCount(file)));
-    if (!records.empty()) ReadRecords(file, 1, static_cast<long>(records.size()), records.data());
     carrying = 0;
-    if (!IsBlank(old))
-      for (const ContactRecord& r : records) carrying += Carries(r, old) ? 1 : 0;
+    if (!IsBlank(old)) {
+      VisitRecords(file, [&](const ContactRecord& r, long) {
+        carrying += Carries(r, old) ? 1 : 0;
+        return false;
+      });
+    }
     if (carrying == 0) {
       PrintAt(13, 62, old.Text());
       PrintAt(14, 62, "not found...");
@@ -81,13 +83,15 @@ void ReplaceKeywordInRecords(const std::string& oldKeyword, const std::string& n
     PrintAt(14, 62, "entries found...");
     PrintAt(16, 62, "Please wait...");
     PresentScreen();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      ContactRecord& r = records[i];
-      if (!Carries(r, old)) continue;
-      for (Field<14>* slot : {&r.keyword1, &r.keyword2, &r.keyword3})
+    // Read a block at a time and changed in the file's own memory: the file is held once.
+    VisitRecords(file, [&](const ContactRecord& r, long n) {
+      if (!Carries(r, old)) return false;
+      ContactRecord changed = r;
+      for (Field<14>* slot : {&changed.keyword1, &changed.keyword2, &changed.keyword3})
         if (slot->bytes == old.bytes) *slot = replacement;
-      PutRecord(file, static_cast<long>(i) + 1, r);
-    }
+      PutRecord(file, n, changed);
+      return false;
+    });
     CloseAllFiles();
   });
   if (carrying == 0) TimedPause(2);
