@@ -10,7 +10,6 @@
 #include "contact_file/stored_record.h"
 #include "entry/edit_stored_record.h"
 #include "platform/files.h"
-#include "platform/machine.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
 #include "records/number_format.h"
@@ -26,7 +25,6 @@ namespace {
 
 constexpr int kBarMode = 4;
 constexpr int kSearchTextWidth = 20;
-constexpr double kFrameSeconds = 1.0 / 30;
 
 std::string Trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(' ');
@@ -130,21 +128,19 @@ bool SearchPass(const std::string& fileName) {
   const long n = static_cast<long>(records.size());
   const std::string ofCount = " of " + PrintedNumber(static_cast<double>(n));
   const std::string lineStart = "Searching For -> " + SearchText + " : Looking at record: ";
-  Clock& clock = TheClock();
-  double drawnAt = 0;
+  long shown = 0;  // the record looked at last
+  LongWork work([&] {
+    if (shown == 0) return;
+    SetColour(c.infoFg, c.infoBg);
+    PrintAt(23, 2, lineStart + PrintedNumber(static_cast<double>(shown)) + ofCount);
+  });
   SearchedBuffer searched;
   for (long i = 1; i <= n; ++i) {
     const ContactRecord& record = records[static_cast<std::size_t>(i - 1)];
-    if (const auto key = PollKey(); key && *key == keys::Esc) return false;
-
-    const bool match = TextFound(searched.Of(record), SearchText);
-    // The count moves at the terminal's frame rate; a match and the end show it exact.
-    if (i == 1 || i == n || match || clock.Steady() - drawnAt >= kFrameSeconds) {
-      SetColour(c.infoFg, c.infoBg);
-      PrintAt(23, 2, lineStart + PrintedNumber(static_cast<double>(i)) + ofCount);
-      drawnAt = clock.Steady();
-    }
-    if (!match) continue;
+    if (work.TakeKey() == keys::Esc) return false;
+    shown = i;
+    if (!TextFound(searched.Of(record), SearchText)) continue;
+    work.ShowProgress();  // a match shows the count exact
     switch (ShowMatch(fileName, record, i, ofCount)) {
       case MatchAnswer::kStop: return false;
       case MatchAnswer::kEdited: return true;

@@ -27,6 +27,24 @@ std::vector<std::string> SortKeys(FileNumber file, long n) {
   return keys;
 }
 
+// The passes the user lets run, Esc looked at between them: all n, or the ones finished
+// before an Esc. The counter shows the pass begun last; it belongs to the comparisons of
+// a pass, so a file of one record has none and never shows it.
+long PassesRun(long n) {
+  const std::string ofTotal = " of " + PrintedNumber(static_cast<double>(n));
+  long shown = 0;
+  LongWork work([&] {
+    if (n < 2 || shown == 0) return;
+    SetColour(ColourScheme.infoFg, ColourScheme.infoBg);
+    PrintAt(17, 22, "pass number " + PrintedNumber(static_cast<double>(shown)) + ofTotal);
+  });
+  for (long pass = 1; pass <= n; ++pass) {
+    if (work.TakeKey() == keys::Esc) return pass - 1;
+    shown = pass;
+  }
+  return n;
+}
+
 }  // namespace
 
 // The file is sorted the way it always was, n passes of adjacent exchanges with Esc
@@ -49,19 +67,10 @@ void SortContacts() {
   PrintAt(14, 26, " <ESC> to stop at next pass ");
   DrawBox(16, 18, 18, 62, 0, 2, c.infoFg, c.infoBg, 0);
 
-  const std::string ofTotal = " of " + PrintedNumber(static_cast<double>(n));
-  for (long pass = 1; pass <= n; ++pass) {
-    if (PollKey() == keys::Esc) {
-      ReorderRecords(file, OrderAfterPasses(keys, pass - 1));
-      CloseAllFiles();
-      return;
-    }
-    // The counter belongs to the comparisons of a pass: a file of one record has none
-    // and never shows it.
-    if (n > 1) PrintAt(17, 22, "pass number " + PrintedNumber(static_cast<double>(pass)) + ofTotal);
-  }
-  ReorderRecords(file, OrderAfterPasses(keys, n));
+  const long passes = PassesRun(n);
+  ReorderRecords(file, OrderAfterPasses(keys, passes));
   CloseAllFiles();
+  if (passes < n) return;
   PrintAt(20, 37, " DONE! ");
   PrintAt(21, 37, "any key");
   Beep();

@@ -105,9 +105,13 @@ void ConvertFileSet(const FileSet& set) {
   const long n = RecordCount(old);
   WriteLine("Old file contains " + PrintedNumber(static_cast<double>(n)) + " records. working...");
   const FileNumber converted = CreateRandom(set.newContacts, kContactLength);
+  long shown = 0;
+  LongWork work([&] {
+    if (shown > 0) PrintAt(24, 1, "converting number " + PrintedNumber(static_cast<double>(shown)));
+  });
   for (long i = 1; i <= n; ++i) {
-    PrintAt(24, 1, "converting number " + PrintedNumber(static_cast<double>(i)));
-    PresentScreen(true);
+    shown = i;
+    work.Step();
     LegacyContactRecord record;
     GetRecord(old, i, record);
     PutRecord(converted, i, ConvertedRecord(record, NewStamp()));

@@ -23,8 +23,6 @@ namespace {
 
 // DOS's number for running out of memory, which has no message of its own here.
 constexpr int kOutOfMemory = 7;
-// The progress box shows one source record in this many, and the last.
-constexpr long kProgressEvery = 1024;
 
 struct MergeChoice {
   std::string drive;      // the key typed, then ":"
@@ -81,7 +79,20 @@ void ShowProgress(const ContactRecord& record) {
   PrintAt(3, 20, "Looking for duplicate entries...");
   PrintAt(4, 20, record.organization.Text());
   PrintAt(5, 20, record.lastName.Text() + " " + record.firstName.Text());
-  PresentScreen(true);
+}
+
+// The merge of the contacts with the record being looked at in the progress box, the
+// last one when the merge is done.
+ContactMerge MergeShowingProgress(const std::vector<ContactRecord>& current,
+                                  const std::vector<ContactRecord>& source, bool replaceIfNewer) {
+  long shown = 0;
+  LongWork work([&] {
+    if (shown > 0) ShowProgress(source[static_cast<std::size_t>(shown - 1)]);
+  });
+  return MergeContactRecords(current, source, replaceIfNewer, [&](long n, const ContactRecord&) {
+    shown = n;
+    work.Step();
+  });
 }
 
 void ShowCounts(long added, long replaced) {
@@ -131,11 +142,7 @@ void MergeContacts(const MergeChoice& choice) {
 
   ClearScreen();
   DrawBars(8, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
-  const long last = static_cast<long>(source.size());
-  const ContactMerge merge = MergeContactRecords(
-      current, source, choice.replaceIfNewer, [last](long n, const ContactRecord& record) {
-        if (n % kProgressEvery == 1 || n == last) ShowProgress(record);
-      });
+  const ContactMerge merge = MergeShowingProgress(current, source, choice.replaceIfNewer);
   WriteMerged(workFile, merge.records, contactFile);
   CloseAllFiles();
   ShowCounts(merge.added, merge.replaced);

@@ -15,11 +15,12 @@ long FindByInitial(const std::string& dosPath, char key) {
   try {
     long count = RecordCount(file);
     std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(count, kBlock)));
+    LongWork work;  // a jump through a very large file can be stopped by a signal
     for (long first = 1; first <= count && found == 0; first += kBlock) {
-      ExitOnPendingSignal();  // a jump through a very large file can be stopped
       long n = std::min(kBlock, count - first + 1);
       ReadRecords(file, first, n, block.data());
       for (long i = 0; i < n; ++i) {
+        work.Step();
         // Records of no known category file under their last name (see FilingName).
         const ContactRecord& record = block[static_cast<std::size_t>(i)];
         char initial = IsOrganization(record.category[0]) ? record.organization[0]

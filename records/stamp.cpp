@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/machine.h"
+#include "platform/terminal.h"
 #include "records/globals.h"
 #include "records/number_format.h"
 
@@ -32,13 +33,16 @@ std::string StampNow() {
 
 std::string NewStamp() {
   // Busy-wait for the next tick as saves always did; a clock that seems to stand still
-  // is read once a tick instead of in a hot loop.
+  // is read once a tick instead of in a hot loop. The wait is long work to the converter,
+  // which waits once a record: a termination signal ends it.
   constexpr double kHotWaitSeconds = 2.0;
   constexpr long kHotReads = 100000;
   Clock& clock = TheClock();
   std::string stamp = StampNow();
   double waitStart = clock.Steady();
+  LongWork wait;
   for (long reads = 0; stamp == LastStamp; ++reads) {
+    wait.Step();
     if (reads >= kHotReads || clock.Steady() - waitStart >= kHotWaitSeconds)
       clock.Sleep(1.0 / kTicksPerSecond);
     stamp = StampNow();

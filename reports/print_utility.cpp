@@ -193,7 +193,9 @@ bool WriteReport(FileNumber file, const PrintRequest& request, const std::string
   LabelState labels;
   ContactRecord record;
   const std::string wanted = WantedKeyword(request.keywordChoice);
+  LongWork work;  // a report of many records can be stopped by a signal
   for (long n = 1; n <= count; ++n) {
+    work.Step();
     GetRecord(file, n, record);
     if (!Selected(record, request, wanted)) continue;
     found = true;

@@ -73,6 +73,11 @@ TEST(SearchedTextTest, TheWordRule) {
 
 class TextSearchTest : public MainScreenTest {
  protected:
+  // Every record is a millisecond of work, so the keyboard is looked at before each one.
+  void SetUp() override {
+    MainScreenTest::SetUp();
+    clock_.steadyStepPerRead = 0.001;
+  }
   void Search(const std::string& file = "CONTACT.DAT") {
     RUN_SCRIPT(TextSearch(DataPath + file));
     EXPECT_EQ(keys_.Remaining(), 0u);
@@ -177,6 +182,7 @@ TEST_F(TextSearchTest, EscBetweenRecordsEndsTheSearch) {
   keys_.Add(keys::Esc, 2);  // seen by the look before record 3
   Search();
   EXPECT_EQ(Screen().beeps, 0);
+  EXPECT_EQ(RowBytes(23), Line({{2, "Searching For -> ZED : Looking at record:  2  of  5 "}}));
 
   Find("zed");
   keys_.Add(keys::Char('q'), 2);  // any other key is dropped

@@ -39,6 +39,11 @@ std::vector<ContactRecord> RandomContacts(std::mt19937& rng, int n) {
 
 class SortTest : public ContactFileTest {
  protected:
+  // Every pass is a millisecond of work, so the keyboard is looked at before each one.
+  void SetUp() override {
+    ContactFileTest::SetUp();
+    clock_.steadyStepPerRead = 0.001;
+  }
   void ExpectStored(const std::vector<ContactRecord>& expected, const std::string& what) {
     const std::vector<ContactRecord> stored = Stored();
     EXPECT_EQ(ContactBytes(stored), ContactBytes(expected))
@@ -168,6 +173,21 @@ TEST_F(SortTest, ScreenOfAFinishedSort) {
   EXPECT_EQ(Screen().beeps, 1);
   EXPECT_EQ(keys_.Polls(), 12);  // one look at the keyboard a pass
   ExpectStored(NumberedContacts(12), "sorted");
+}
+
+// Passes that take no time are not worth a look each: the keyboard is looked at at the
+// first pass only, and the counter still ends on the last pass.
+TEST_F(SortTest, PassesThatTakeNoTimeLookAtTheKeyboardOnce) {
+  clock_.steadyStepPerRead = 0;
+  std::vector<ContactRecord> records = NumberedContacts(300);
+  std::reverse(records.begin(), records.end());
+  Store(records);
+  keys_.Add(keys::Enter, 1000);
+  RUN_SCRIPT(SortContacts());
+  EXPECT_EQ(keys_.Polls(), 1);
+  EXPECT_EQ(RowBytes(17).substr(21, 26), "pass number  300  of  300 ");
+  EXPECT_EQ(RowBytes(20).substr(36, 7), " DONE! ");
+  ExpectStored(NumberedContacts(300), "sorted");
 }
 
 TEST_F(SortTest, EscDuringPassThreeOfFortyStopsBeforePassFour) {
