@@ -116,8 +116,9 @@ bool SearchPass(const std::string& fileName) {
   BlankSearchLine();
 
   // The whole file is read at once and closed again, so that no other copy of the
-  // program waits while a match is on the screen.
-  std::vector<ContactRecord> records;
+  // program waits while a match is on the screen. Its memory is taken in large pages,
+  // so that giving it back when Esc ends the search takes no noticeable time.
+  std::vector<ContactRecord, LargeAllocator<ContactRecord>> records;
   Trapped([&] {
     const FileNumber file = OpenRandom(fileName, kContactLength);
     records.resize(static_cast<std::size_t>(RecordCount(file)));
