@@ -1,9 +1,12 @@
 // A terminal and keyboard for long work driven through the real screen code: it counts
-// the looks at the keyboard (polls) and the frames presented (writes), and answers every
-// wait for a key with one key. Shared by the tests and the benchmarks, so both count the
+// the looks at the keyboard (polls) and the frames presented (writes), and answers the
+// waits for a key with the keys given, then always with one key. Polls see no key, so
+// nothing stops the work. Shared by the tests and the benchmarks, so both count the
 // same thing.
 #pragma once
 
+#include <deque>
+#include <initializer_list>
 #include <optional>
 
 #include "platform/terminal.h"
@@ -27,6 +30,8 @@ class TerminalStandIn : public Terminal, public KeySource {
   long waits = 0;   // keys waited for
 
   void Reset() { polls = writes = waits = 0; }
+  // The answers to the next waits, before the standing one.
+  void Answer(std::initializer_list<DosKey> answers) { answers_.assign(answers); }
 
   std::optional<DosKey> NextKey(int timeoutMs) override {
     if (timeoutMs == 0) {
@@ -34,7 +39,10 @@ class TerminalStandIn : public Terminal, public KeySource {
       return std::nullopt;
     }
     ++waits;
-    return answer_;
+    if (answers_.empty()) return answer_;
+    const DosKey key = answers_.front();
+    answers_.pop_front();
+    return key;
   }
   void Present(const ScreenModel&) override { ++writes; }
   void Bell() override {}
@@ -43,4 +51,5 @@ class TerminalStandIn : public Terminal, public KeySource {
 
  private:
   DosKey answer_;
+  std::deque<DosKey> answers_;
 };
