@@ -89,7 +89,8 @@ std::string Joined(const std::string& a, const std::string& b) {
   return a + " " + b;
 }
 
-// A phone number that a tel: URI carries as it stands (digits and visual separators).
+}  // namespace
+
 bool FitsTelUri(std::string_view text, bool allowSeparators) {
   for (char c : text) {
     const bool digit = c >= '0' && c <= '9';
@@ -98,6 +99,8 @@ bool FitsTelUri(std::string_view text, bool allowSeparators) {
   }
   return true;
 }
+
+namespace {
 
 void AppendTel(std::string& out, const char* type, const std::string& number, const std::string& extension) {
   if (number.empty() && extension.empty()) return;
@@ -203,7 +206,7 @@ std::time_t LocalMoment(int year, int month, int day, int seconds) {
   return asUtc - local.tm_gmtoff;
 }
 
-// --- reading a card ---
+}  // namespace
 
 std::string TelNumber(const VCardProperty& p, std::string& extension) {
   std::string value = UnescapeText(p.value);
@@ -223,6 +226,8 @@ std::string TelNumber(const VCardProperty& p, std::string& extension) {
   }
   return value.substr(0, semicolon);
 }
+
+namespace {
 
 // Notes lines: the text's own lines, each too long one wrapped at its last blank.
 std::vector<std::string> NoteLines(const std::string& text, std::size_t width) {
@@ -568,13 +573,20 @@ std::string StampOfRevision(std::string_view revision) {
   return StampOfLocalTime(local);
 }
 
+std::string FormattedName(const ContactRecord& record) {
+  const std::string last = Stripped(FieldUtf8(record, "N", 0)), first = Stripped(FieldUtf8(record, "N", 1));
+  const std::string orgName = Stripped(FieldUtf8(record, "ORG", 0));
+  const std::string person = Joined(first, last);
+  if (IsOrganization(record.category[0])) return orgName.empty() ? person : orgName;
+  return person.empty() ? orgName : person;
+}
+
 void AppendVCard(std::string& out, const ContactRecord& record, std::string_view uid) {
   static const auto kNameFields = FieldsOf("N", kNameComponents), kAddressFields = FieldsOf("ADR", kAddressComponents),
                     kKeywordFields = FieldsOf("CATEGORIES", 3), kNoteFields = FieldsOf("NOTE", 2);
   const char code = record.category[0];
   const bool organization = IsOrganization(code);
   const std::string last = Stripped(FieldUtf8(record, "N", 0)), first = Stripped(FieldUtf8(record, "N", 1));
-  const std::string orgName = Stripped(FieldUtf8(record, "ORG", 0));
   auto begin = [&out](const char* head) {
     const std::size_t start = out.size();
     out += head;
@@ -585,9 +597,8 @@ void AppendVCard(std::string& out, const ContactRecord& record, std::string_view
   AppendEscaped(out, uid);
   EndLine(out, start);
   out += organization ? "KIND:org\r\n" : "KIND:individual\r\n";
-  const std::string person = Joined(first, last);
   start = begin("FN:");
-  AppendEscaped(out, organization ? (orgName.empty() ? person : orgName) : (person.empty() ? orgName : person));
+  AppendEscaped(out, FormattedName(record));
   EndLine(out, start);
   if (!organization || !last.empty() || !first.empty()) {
     start = begin("N:");

@@ -48,6 +48,14 @@ char CategoryOfText(std::string_view text);
 std::string RevisionOfStamp(const std::string& stamp);
 std::string StampOfRevision(std::string_view revision);
 
+// The FN of a record's card: the person's name, or the organization's.
+std::string FormattedName(const ContactRecord& record);
+// Whether a phone number (or, without separators, an extension) goes into a tel: URI
+// as it stands.
+bool FitsTelUri(std::string_view text, bool allowSeparators);
+// A TEL property's number, and its extension (from the URI or the X-EXT parameter).
+std::string TelNumber(const VCardProperty& p, std::string& extension);
+
 // The record as one vCard 4.0, with `uid` as its UID.
 void AppendVCard(std::string& out, const ContactRecord& record, std::string_view uid);
 // The record a card describes; false (and counted) when it names nobody.

@@ -24,6 +24,7 @@
 #include "exchange/exchange_error.h"
 #include "exchange/import_merge.h"
 #include "exchange/vcard_reader.h"
+#include "exchange/vdir_sync.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "records/contact_match.h"
@@ -42,36 +43,6 @@ std::string Plural(long n, const char* one, const char* many) {
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// Beside the cards in a vdir, without their extension, so that a sync leaves it alone.
-constexpr const char* kVdirState = ".rolvane-exported";
-
-bool IsPlainFile(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool HasVcfExtension(std::string_view name) {
-  if (name.size() < 5) return false;
-  std::string ext(name.substr(name.size() - 4));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext == ".vcf";
-}
-
-// The .vcf files of a directory, by name.
-std::vector<std::string> VcfFiles(const std::string& dir) {
-  std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
-  if (!entries) ThrowErrno(errno, dir, true);
-  std::vector<std::string> names;
-  while (const dirent* e = readdir(entries.get())) {
-    const std::string name = e->d_name;
-    struct stat st;
-    if (HasVcfExtension(name) && name[0] != '.' && stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      names.push_back(name);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // The processors this process may run on (a taskset or a container's CPU set leaves it
@@ -95,6 +66,13 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
     at = begin + 1;
   }
   return text.size();
+}
+
+void AddTally(ImportTally& to, const ImportTally& from) {
+  to.dropped += from.dropped;
+  to.unmappable += from.unmappable;
+  to.cut += from.cut;
+  to.nameless += from.nameless;
 }
 
 // The contacts of a vCard file, in the file's order, added to `imported` as batches. A
@@ -137,8 +115,10 @@ void ReadContactCards(const std::string& file, std::string_view text, ImportedBa
             piece.contacts.pop_back();
             return;
           }
-          for (const VCardProperty& p : card.properties)
-            if (std::string_view(p.name) == "UID") in.uid = UnescapeText(p.value);
+          CardFacts facts = FactsOfCard(card);
+          in.uid = std::move(facts.uid);
+          in.saysClass = facts.saysClass;
+          in.nameExact = facts.nameExact;
         });
       } catch (const ExchangeError& e) {
         // A card left open at a piece's end is open when the next piece's BEGIN comes.
@@ -164,10 +144,7 @@ void ReadContactCards(const std::string& file, std::string_view text, ImportedBa
   }
   for (Piece& piece : pieces) {
     imported.push_back(std::move(piece.contacts));
-    tally.dropped += piece.tally.dropped;
-    tally.unmappable += piece.tally.unmappable;
-    tally.cut += piece.tally.cut;
-    tally.nameless += piece.tally.nameless;
+    AddTally(tally, piece.tally);
   }
 }
 
@@ -188,110 +165,33 @@ std::vector<ContactRecord> Contacts() {
   return records;
 }
 
-std::string CardText(const ContactRecord& record, const std::string& uid) {
-  std::string text;
-  AppendVCard(text, record, uid);
-  return text;
+// --- export ---
+
+bool verbose = false;
+
+void PrintLog(const std::vector<std::string>& log) {
+  if (!verbose) return;
+  for (const std::string& line : log) std::printf("rolvane: %s\n", Cp437ToUtf8(line).c_str());
 }
 
-// --- export ---
+Vdir ReadVdirOrFail(const std::string& dir) {
+  try {
+    return ReadVdir(dir);
+  } catch (const ExchangeError& e) {
+    throw VerbFailure(dir + "/" + kVdirStateFile + ":" + std::to_string(e.line()) + ": " + e.what() +
+                      " (move it away to sync as the first time)");
+  }
+}
 
 int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records) {
   if (!IsDirectory(dir) && mkdir(dir.c_str(), 0777) != 0) ThrowErrno(errno, dir, true);
-  std::vector<std::string> uids = ContactUids(records);
-  std::vector<std::string> files(records.size());
-  std::unordered_map<std::string, std::size_t> byUid;
-  std::unordered_map<std::string, std::vector<std::size_t>> byKey;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    byUid.emplace(uids[i], i);
-    byKey[DuplicateKey(records[i])].push_back(i);
-  }
-  auto claim = [&](std::size_t i, const std::string& name) {
-    if (!files[i].empty()) return false;
-    files[i] = name;
-    return true;
-  };
-  std::unordered_map<std::string, std::string> existing;  // name -> content
-  long removed = 0, kept = 0;
-  // The cards the last export left: one of them no contact claims now was deleted here,
-  // where a card not among them came from elsewhere and waits to be brought in.
-  const std::string statePath = dir + "/" + kVdirState;
-  std::unordered_map<std::string, bool> exportedBefore;
-  if (IsPlainFile(statePath)) {
-    const std::string state = ReadHostFile(statePath);
-    for (std::size_t start = 0; start < state.size();) {
-      std::size_t end = state.find('\n', start);
-      if (end == std::string::npos) end = state.size();
-      if (end > start) exportedBefore.emplace(state.substr(start, end - start), true);
-      start = end + 1;
-    }
-  }
-  // Our own files first, by their names; then the others, by what their cards say.
-  std::vector<std::string> others;
-  for (const std::string& name : VcfFiles(dir)) {
-    if (auto it = byUid.find(name.substr(0, name.size() - 4)); it != byUid.end() && claim(it->second, name))
-      existing.emplace(name, ReadHostFile(dir + "/" + name));
-    else
-      others.push_back(name);
-  }
-  for (const std::string& name : others) {
-    const std::string path = dir + "/" + name;
-    std::string text = ReadHostFile(path);
-    const std::string stem = name.substr(0, name.size() - 4);
-    // A card another program wrote, or one of ours under an earlier key: it keeps its
-    // file and UID when it is one of our contacts.
-    bool mine = false;
-    try {
-      for (const VCard& card : ReadVCards(text)) {
-        std::string uid;
-        for (const VCardProperty& p : card.properties)
-          if (p.name == "UID") uid = UnescapeText(p.value);
-        ContactRecord record;
-        ImportTally ignored;
-        long index = -1;
-        if (auto it = byUid.find(uid); it != byUid.end() && files[it->second].empty()) index = static_cast<long>(it->second);
-        if (index < 0 && ContactOfVCard(card, record, ignored))
-          if (auto it = byKey.find(DuplicateKey(record)); it != byKey.end())
-            for (std::size_t i : it->second)
-              if (files[i].empty()) {
-                index = static_cast<long>(i);
-                break;
-              }
-        if (index >= 0 && claim(static_cast<std::size_t>(index), name)) {
-          if (!uid.empty()) uids[static_cast<std::size_t>(index)] = uid;
-          mine = true;
-        }
-        break;  // a vdir holds one card a file
-      }
-    } catch (const ExchangeError&) {
-    }
-    if (mine) {
-      existing.emplace(name, std::move(text));
-    } else if (stem.starts_with(kUidPrefix) || exportedBefore.count(name)) {
-      DeleteFile(DosPathOf(path));  // its contact was deleted
-      ++removed;
-    } else {
-      ++kept;
-    }
-  }
-  long written = 0, unchanged = 0;
-  std::string state;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    const std::string name = files[i].empty() ? uids[i] + ".vcf" : files[i];
-    state += name + "\n";
-    const std::string text = CardText(records[i], uids[i]);
-    auto it = existing.find(name);
-    if (it != existing.end() && it->second == text) {
-      ++unchanged;
-      continue;
-    }
-    WriteHostFile(dir + "/" + name, text);
-    ++written;
-  }
-  WriteHostFile(statePath, state);
-  std::string summary = "rolvane: " + dir + ": " + std::to_string(written) + " written, " +
-                        std::to_string(unchanged) + " unchanged, " + std::to_string(removed) + " removed";
-  if (kept) summary += "; " + Plural(kept, "card", "cards") + " not in CONTACT.DAT kept (bring them in with --import-vcard)";
+  Vdir vdir = ReadVdirOrFail(dir);
+  const SyncCounts counts = ExportVdir(vdir, records);
+  PrintLog(counts.log);
+  std::string summary = "rolvane: " + dir + ": " + std::to_string(counts.written) + " written, " +
+                        std::to_string(counts.unchanged) + " unchanged, " + std::to_string(counts.removed) + " removed";
+  if (counts.kept)
+    summary += "; " + Plural(counts.kept, "card", "cards") + " left for --import-vcard (changed elsewhere or not brought in yet)";
   std::puts(summary.c_str());
   return 0;
 }
@@ -334,30 +234,32 @@ int ExportCsv(const std::string& target) {
 int Import(const std::vector<std::string>& paths, bool csv) {
   ImportedBatches imported;
   ImportTally tally;
+  std::vector<Vdir> vdirs;
   for (const std::string& path : paths) {
-    std::vector<std::string> files;
     if (!csv && IsDirectory(path)) {
-      for (const std::string& name : VcfFiles(path)) files.push_back(path + "/" + name);
-    } else {
-      files.push_back(path);
-    }
-    for (const std::string& file : files) {
-      const LargeText text = ReadLargeHostFile(file);
-      if (csv) {
-        try {
-          ImportedBatch& batch = imported.emplace_back();
-          for (ContactRecord& r : ContactsOfCsv(text, tally)) batch.push_back({r, {}});
-        } catch (const ExchangeError& e) {
-          throw VerbFailure(file + ":" + std::to_string(e.line()) + ": " + e.what());
-        }
-        continue;
+      Vdir& vdir = vdirs.emplace_back(ReadVdirOrFail(path));
+      for (const VdirCard& card : vdir.cards) {
+        if (!card.readable) throw VerbFailure(card.fault);
+        AddTally(tally, card.tally);
       }
-      ReadContactCards(file, text, imported, tally);
+      continue;
     }
+    const LargeText text = ReadLargeHostFile(path);
+    if (csv) {
+      try {
+        ImportedBatch& batch = imported.emplace_back();
+        for (ContactRecord& r : ContactsOfCsv(text, tally)) batch.push_back({r, {}});
+      } catch (const ExchangeError& e) {
+        throw VerbFailure(path + ":" + std::to_string(e.line()) + ": " + e.what());
+      }
+      continue;
+    }
+    ReadContactCards(path, text, imported, tally);
   }
   // Everything is read and understood before the data files are touched.
   SetExchangeDataPath();
   MergeCounts counts;
+  SyncCounts synced;
   WhileShared([&] {
     const FileNumber contactFile = OpenRandom(ExchangeContactFile(), kContactLength);
     const FileNumber keywordFile = OpenRandom(ExchangeKeywordFile(), kKeywordLength);
@@ -365,19 +267,59 @@ int Import(const std::vector<std::string>& paths, bool csv) {
     if (!contacts.empty()) ReadRecords(contactFile, 1, static_cast<long>(contacts.size()), contacts.data());
     std::vector<KeywordRecord> keywords(static_cast<std::size_t>(RecordCount(keywordFile)));
     if (!keywords.empty()) ReadRecords(keywordFile, 1, static_cast<long>(keywords.size()), keywords.data());
+    synced = {};
+    for (Vdir& vdir : vdirs) {
+      SyncCounts one = ImportVdir(vdir, contacts, keywords);
+      synced.added += one.added;
+      synced.replaced += one.replaced;
+      synced.filled += one.filled;
+      synced.unchanged += one.unchanged;
+      synced.removed += one.removed;
+      synced.kept += one.kept;
+      synced.conflicts += one.conflicts;
+      synced.newKeywords += one.newKeywords;
+      for (auto* list : {&synced.duplicates, &synced.log, &synced.conflictLines}) {
+        const std::vector<std::string>& from = list == &synced.duplicates ? one.duplicates
+                                               : list == &synced.log      ? one.log
+                                                                          : one.conflictLines;
+        list->insert(list->end(), from.begin(), from.end());
+      }
+    }
     counts = MergeImported(contacts, keywords, imported);
-    if (counts.added || counts.replaced)
+    // The contacts a deletion elsewhere removes are kept before they leave CONTACT.DAT,
+    // and the vdirs' states are written once it is in place.
+    for (const Vdir& vdir : vdirs) KeepRemovedContacts(vdir);
+    if (counts.added || counts.replaced || counts.filled || synced.added || synced.replaced || synced.filled ||
+        synced.removed)
       ReplaceAllRecords(contactFile, contacts.data(), static_cast<long>(contacts.size()));
-    if (counts.newKeywords) ReplaceAllRecords(keywordFile, keywords.data(), static_cast<long>(keywords.size()));
+    if (counts.newKeywords || synced.newKeywords)
+      ReplaceAllRecords(keywordFile, keywords.data(), static_cast<long>(keywords.size()));
     CloseAllFiles();
+    for (const Vdir& vdir : vdirs) WriteNextState(vdir);
   });
-  std::string summary = "rolvane: " + std::to_string(counts.added) + " added, " + std::to_string(counts.replaced) +
-                        " replaced, " + std::to_string(counts.skipped) + " skipped (not newer), " +
-                        std::to_string(tally.dropped) + " dropped (no place in a contact)";
+  for (const std::string& line : synced.conflictLines) std::fprintf(stderr, "rolvane: %s\n", Cp437ToUtf8(line).c_str());
+  PrintLog(synced.log);
+  PrintLog(counts.log);
+  std::string summary = "rolvane: " + std::to_string(counts.added + synced.added) + " added, " +
+                        std::to_string(counts.replaced + synced.replaced) + " replaced, " +
+                        std::to_string(counts.filled + synced.filled) + " filled, " + std::to_string(counts.skipped) +
+                        " skipped (not newer), " + std::to_string(tally.dropped) + " dropped (no place in a contact)";
+  if (!vdirs.empty())
+    summary += ", " + std::to_string(synced.unchanged) + " unchanged, " + std::to_string(synced.removed) +
+               " removed (deleted elsewhere), " + Plural(synced.conflicts, "conflict", "conflicts");
+  if (synced.kept) summary += ", " + std::to_string(synced.kept) + " kept (waiting for --export-vcard)";
   if (tally.unmappable) summary += ", " + Plural(tally.unmappable, "character", "characters") + " stored as ?";
   if (tally.cut) summary += ", " + Plural(tally.cut, "text", "texts") + " cut to the field's width";
   if (tally.nameless) summary += ", " + Plural(tally.nameless, "entry", "entries") + " without a name left out";
-  if (counts.newKeywords) summary += ", " + Plural(counts.newKeywords, "new keyword", "new keywords");
+  if (counts.newKeywords + synced.newKeywords)
+    summary += ", " + Plural(counts.newKeywords + synced.newKeywords, "new keyword", "new keywords");
+  std::vector<std::string> duplicates = synced.duplicates;
+  duplicates.insert(duplicates.end(), counts.duplicates.begin(), counts.duplicates.end());
+  if (!duplicates.empty()) {
+    summary += "; " + Plural(static_cast<long>(duplicates.size()), "possible duplicate", "possible duplicates") +
+               " to merge by hand:";
+    for (std::size_t i = 0; i < duplicates.size(); ++i) summary += (i ? ", " : " ") + Cp437ToUtf8(duplicates[i]);
+  }
   std::puts(summary.c_str());
   return 0;
 }
@@ -425,6 +367,7 @@ std::optional<int> RunExchangeVerb(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string verb = argv[1];
   std::vector<std::string> args(argv + 2, argv + argc);
+  verbose = std::erase(args, std::string("--verbose")) > 0;
   static const char* const kVerbs[] = {"--export-vcard", "--import-vcard", "--export-csv", "--import-csv", "--query"};
   if (std::find(std::begin(kVerbs), std::end(kVerbs), verb) == std::end(kVerbs)) return std::nullopt;
   const bool single = verb.starts_with("--export");

@@ -4,77 +4,24 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
+#include "exchange/byte_hash.h"
+#include "exchange/contact_mapping.h"
+#include "exchange/field_merge.h"
 #include "records/contact_match.h"
 
 namespace {
-
-std::uint64_t KeyHash(const std::string& key) {
-  std::uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (unsigned char c : key) {
-    hash ^= c;
-    hash *= 1099511628211ULL;
-  }
-  return hash;
-}
-
-std::string HashText(std::uint64_t hash) {
-  std::string text(16, '0');
-  for (int i = 15; i >= 0; --i, hash >>= 4) text[static_cast<std::size_t>(i)] = "0123456789abcdef"[hash & 15];
-  return text;
-}
 
 Field<14>* KeywordSlots(ContactRecord& r, int i) {
   return i == 0 ? &r.keyword1 : i == 1 ? &r.keyword2 : &r.keyword3;
 }
 
-class KeywordCatalogue {
- public:
-  explicit KeywordCatalogue(std::vector<KeywordRecord>& keywords) : keywords_(keywords) {
-    for (const KeywordRecord& k : keywords)
-      index_.emplace(ComparableText(FieldView(k.text), kKeywordLength), k.text.Text());
-  }
-  // The slots take KEYWORD.DAT's spelling.
-  void Spell(ContactRecord& record) const {
-    for (int i = 0; i < 3; ++i) {
-      Field<14>& slot = *KeywordSlots(record, i);
-      if (slot.IsBlank()) continue;
-      auto it = index_.find(ComparableText(FieldView(slot), kKeywordLength));
-      if (it != index_.end()) slot.Set(it->second);
-    }
-  }
-  // A keyword KEYWORD.DAT lacks is added to it.
-  void Adopt(const ContactRecord& record) {
-    for (int i = 0; i < 3; ++i) {
-      const Field<14>& slot = *KeywordSlots(const_cast<ContactRecord&>(record), i);
-      if (slot.IsBlank()) continue;
-      std::string key = ComparableText(FieldView(slot), kKeywordLength);
-      if (index_.count(key)) continue;
-      index_.emplace(std::move(key), slot.Text());
-      KeywordRecord k;
-      k.text = slot;
-      keywords_.push_back(k);
-      ++newKeywords_;
-    }
-  }
-  long Finish() {
-    if (newKeywords_)
-      std::stable_sort(keywords_.begin(), keywords_.end(), [](const KeywordRecord& a, const KeywordRecord& b) {
-        return UpperCase(a.text.Text()) < UpperCase(b.text.Text());
-      });
-    return newKeywords_;
-  }
+}  // namespace
 
- private:
-  std::vector<KeywordRecord>& keywords_;
-  std::unordered_map<std::string, std::string> index_;
-  long newKeywords_ = 0;
-};
-
-// Each new contact goes in front of the first one whose key is not smaller, as if added
-// one after the other by the ordered insert; worked out for all of them at once. The
-// first record not smaller than a key is the first where the running greatest key is
-// not smaller, which a binary search finds even in a file out of order.
+// Worked out for all of them at once: the first record not smaller than a key is the
+// first where the running greatest key is not smaller, which a binary search finds even
+// in a file out of order.
 void InsertAllInOrder(ContactList& contacts, const std::vector<const ContactRecord*>& added) {
   if (added.empty()) return;
   std::vector<std::string> runningMax(contacts.size());
@@ -120,11 +67,65 @@ void InsertAllInOrder(ContactList& contacts, const std::vector<const ContactReco
   contacts.swap(merged);
 }
 
-}  // namespace
+void PutInOrder(ContactList& contacts, const std::vector<bool>& moved, std::vector<const ContactRecord*> added,
+                const std::vector<bool>* removed) {
+  // A replacement under another name leaves its place for the one its name gives.
+  ContactList kept, renamed;
+  const bool anyMoved = std::find(moved.begin(), moved.end(), true) != moved.end();
+  const bool anyRemoved = removed && std::find(removed->begin(), removed->end(), true) != removed->end();
+  if (anyMoved || anyRemoved) {
+    for (std::size_t i = 0; i < contacts.size(); ++i) {
+      if (anyRemoved && (*removed)[i]) continue;
+      (moved[i] ? renamed : kept).push_back(contacts[i]);
+    }
+    contacts.swap(kept);
+    std::vector<const ContactRecord*> placing;
+    for (const ContactRecord& r : renamed) placing.push_back(&r);
+    placing.insert(placing.end(), added.begin(), added.end());
+    added.swap(placing);
+  }
+  InsertAllInOrder(contacts, added);
+}
+
+KeywordCatalogue::KeywordCatalogue(std::vector<KeywordRecord>& keywords) : keywords_(keywords) {
+  for (const KeywordRecord& k : keywords)
+    index_.emplace(ComparableText(FieldView(k.text), kKeywordLength), k.text.Text());
+}
+
+void KeywordCatalogue::Spell(ContactRecord& record) const {
+  for (int i = 0; i < 3; ++i) {
+    Field<14>& slot = *KeywordSlots(record, i);
+    if (slot.IsBlank()) continue;
+    auto it = index_.find(ComparableText(FieldView(slot), kKeywordLength));
+    if (it != index_.end()) slot.Set(it->second);
+  }
+}
+
+void KeywordCatalogue::Adopt(const ContactRecord& record) {
+  for (int i = 0; i < 3; ++i) {
+    const Field<14>& slot = *KeywordSlots(const_cast<ContactRecord&>(record), i);
+    if (slot.IsBlank()) continue;
+    std::string key = ComparableText(FieldView(slot), kKeywordLength);
+    if (index_.count(key)) continue;
+    index_.emplace(std::move(key), slot.Text());
+    KeywordRecord k;
+    k.text = slot;
+    keywords_.push_back(k);
+    ++newKeywords_;
+  }
+}
+
+long KeywordCatalogue::Finish() {
+  if (newKeywords_)
+    std::stable_sort(keywords_.begin(), keywords_.end(), [](const KeywordRecord& a, const KeywordRecord& b) {
+      return UpperCase(a.text.Text()) < UpperCase(b.text.Text());
+    });
+  return std::exchange(newKeywords_, 0);
+}
 
 std::string UidMaker::Next(const ContactRecord& record) {
-  const std::uint64_t hash = KeyHash(DuplicateKey(record));
-  std::string uid = kUidPrefix + HashText(hash);
+  const std::uint64_t hash = BytesHash(DuplicateKey(record));
+  std::string uid = kUidPrefix + HashHex(hash);
   const int n = ++seen_[hash];
   if (n > 1) uid += "-" + std::to_string(n);
   return uid;
@@ -174,7 +175,7 @@ MergeCounts MergeImported(ContactList& contacts, std::vector<KeywordRecord>& key
   };
   KeywordCatalogue catalogue(keywords);
   std::vector<const ContactRecord*> added;
-  std::vector<bool> moved(contacts.size(), false);
+  std::vector<bool> moved(contacts.size(), false), used(contacts.size(), false);
   for (ImportedBatch& batch : imported) {
     for (ImportedContact& in : batch) {
       ContactRecord& record = in.record;
@@ -183,42 +184,54 @@ MergeCounts MergeImported(ContactList& contacts, std::vector<KeywordRecord>& key
       const long first = byKey.Find({key, sizeof key});
       // A contact the file holds already, byte for byte, is left alone whatever its stamp
       // says about the others of its name.
-      bool same = false;
-      for (long j = first; j >= 0 && !same; j = nextSameKey[static_cast<std::size_t>(j)])
-        same = std::memcmp(&contacts[static_cast<std::size_t>(j)], &record, sizeof record) == 0;
-      if (same) {
+      long same = -1;
+      for (long j = first; j >= 0 && same < 0; j = nextSameKey[static_cast<std::size_t>(j)])
+        if (!used[static_cast<std::size_t>(j)] && std::memcmp(&contacts[static_cast<std::size_t>(j)], &record, sizeof record) == 0)
+          same = j;
+      if (same >= 0) {
+        used[static_cast<std::size_t>(same)] = true;
         ++counts.skipped;
         continue;
       }
       knowUids();
-      long match = first;
-      if (auto it = byUid.find(in.uid); !in.uid.empty() && it != byUid.end()) match = static_cast<long>(it->second);
+      // Our own UID first; then the name, unless converting it changed it, and each
+      // stored contact for one card only, so two of one name stay two.
+      long match = -1;
+      const auto uid = in.uid.empty() ? byUid.end() : byUid.find(in.uid);
+      if (uid != byUid.end()) match = static_cast<long>(uid->second);
+      for (long j = first; in.nameExact && match < 0 && j >= 0; j = nextSameKey[static_cast<std::size_t>(j)])
+        if (!used[static_cast<std::size_t>(j)]) match = j;
       if (match < 0) {
         catalogue.Adopt(record);
         added.push_back(&record);
         ++counts.added;
-      } else if (IsNewer(record, contacts[static_cast<std::size_t>(match)])) {
-        catalogue.Adopt(record);
-        ContactRecord& current = contacts[static_cast<std::size_t>(match)];
-        if (InsertKey(record) != InsertKey(current)) moved[static_cast<std::size_t>(match)] = true;
+        counts.log.push_back(FormattedName(record) + ": added");
+        if (first >= 0) counts.duplicates.push_back(FormattedName(record));
+        continue;
+      }
+      used[static_cast<std::size_t>(match)] = true;
+      ContactRecord& current = contacts[static_cast<std::size_t>(match)];
+      const std::string placeBefore = InsertKey(current);
+      if (uid != byUid.end()) {
+        if (!IsNewer(record, current)) {
+          ++counts.skipped;
+          continue;
+        }
         current = record;
         ++counts.replaced;
+        counts.log.push_back(FormattedName(record) + ": replaced");
+      } else if (FillContact(current, record, in.saysClass).any()) {
+        ++counts.filled;
+        counts.log.push_back(FormattedName(current) + ": filled");
       } else {
         ++counts.skipped;
+        continue;
       }
+      catalogue.Adopt(current);
+      if (InsertKey(current) != placeBefore) moved[static_cast<std::size_t>(match)] = true;
     }
   }
-  // A replacement under another name leaves its place for the one its name gives.
-  ContactList kept, renamed;
-  if (std::find(moved.begin(), moved.end(), true) != moved.end()) {
-    for (std::size_t i = 0; i < contacts.size(); ++i) (moved[i] ? renamed : kept).push_back(contacts[i]);
-    contacts.swap(kept);
-    std::vector<const ContactRecord*> placing;
-    for (const ContactRecord& r : renamed) placing.push_back(&r);
-    placing.insert(placing.end(), added.begin(), added.end());
-    added.swap(placing);
-  }
-  InsertAllInOrder(contacts, added);
+  PutInOrder(contacts, moved, std::move(added));
   counts.newKeywords = catalogue.Finish();
   return counts;
 }

@@ -1,6 +1,7 @@
-// Contacts brought in, merged as the disk utilities merge: a contact with the duplicate
-// key (or the UID) of a current one replaces it only when its stamp is newer; the others
-// are put into their place in the file's order, as a new entry is.
+// Contacts brought in from files. A card with our own UID replaces its contact when its
+// stamp is newer; one whose name is a stored contact's fills it (each stored contact
+// filled by one card only); the others are put into their place in the file's order,
+// as a new entry is.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,8 @@ class UidMaker {
 struct ImportedContact {
   ContactRecord record;
   std::string uid;  // as the card gave it, or empty
+  bool saysClass = false;  // the card gave a CLASS (public or personal)
+  bool nameExact = true;   // its name went into the record unchanged (no "?", not cut)
 };
 
 // Contacts brought in, in the order they came, as the batches they were read in.
@@ -37,11 +40,38 @@ using ImportedBatches = std::vector<ImportedBatch>;
 // A data file's contacts in memory.
 using ContactList = std::vector<ContactRecord, LargeAllocator<ContactRecord>>;
 
+// KEYWORD.DAT's keywords, for contacts brought in: their slots take the spelling it has,
+// and keywords it lacks are added to it.
+class KeywordCatalogue {
+ public:
+  explicit KeywordCatalogue(std::vector<KeywordRecord>& keywords);
+  void Spell(ContactRecord& record) const;
+  void Adopt(const ContactRecord& record);
+  // Puts the keywords in order again; the number added since the last call.
+  long Finish();
+
+ private:
+  std::vector<KeywordRecord>& keywords_;
+  std::unordered_map<std::string, std::string> index_;
+  long newKeywords_ = 0;
+};
+
+// Each added contact goes in front of the first one whose key is not smaller, as if
+// added one after the other by the ordered insert.
+void InsertAllInOrder(ContactList& contacts, const std::vector<const ContactRecord*>& added);
+// The same for the contacts marked `moved` (their name changed), after the ones marked
+// `removed` are taken out.
+void PutInOrder(ContactList& contacts, const std::vector<bool>& moved, std::vector<const ContactRecord*> added,
+                const std::vector<bool>* removed = nullptr);
+
 struct MergeCounts {
   long added = 0;
   long replaced = 0;
+  long filled = 0;   // stored contacts of the card's name, filled from it
   long skipped = 0;  // duplicates not newer than what the file holds
   long newKeywords = 0;
+  std::vector<std::string> duplicates;  // added beside a contact of the same name
+  std::vector<std::string> log;         // what was done to each contact
 };
 
 // Merges `imported` into the records and keywords of the data files. Keywords the

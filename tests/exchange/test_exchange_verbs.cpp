@@ -52,9 +52,10 @@ class ExchangeVerbTest : public ContactFileTest {
 
 std::string Card(const std::string& body) { return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n"; }
 
-TEST_F(ExchangeVerbTest, ImportMergesByNameAndNewerStampAndInsertsInOrder) {
+TEST_F(ExchangeVerbTest, ImportFillsContactsOfTheSameNameAndInsertsTheOthersInOrder) {
   ContactRecord adams = Stamped(Individual("Adams", "Ann", "555-0001"), "01-01-2020 100");
   adams.keyword1.Set("FAMILY");
+  adams.email.Set("ann@example.com");
   Store({adams, Stamped(Individual("Smith", "Sam", "555-0002"), "06-01-2026 100"),
          Stamped(Individual("Taylor", "Tom"), "01-01-2020 100")});
   dir_.Write("KEYWORD.DAT", std::string("FAMILY") + std::string(8, ' '));
@@ -62,21 +63,45 @@ TEST_F(ExchangeVerbTest, ImportMergesByNameAndNewerStampAndInsertsInOrder) {
              Card("N:ADAMS ;ann;;;\r\nTEL:555-9999\r\nCATEGORIES:family,Golf\r\nREV:2026-12-01T00:00:00Z\r\n") +
                  Card("N:Smith;Sam;;;\r\nTEL:555-1111\r\nREV:2021-01-01T00:00:00Z\r\n") +
                  Card("N:Brown;Bea;;;\r\nEMAIL:bea@example.com\r\nEMAIL:b2@example.com\r\n") +
-                 Card("N:Smith;Sam;;;\r\nNOTE:no REV: never newer\r\n"));
+                 Card("N:Taylor;Tom;;;\r\nTEL:555-7777\r\nNOTE:no REV: only empty fields\r\nCLASS:PRIVATE\r\n"));
   const VerbRun run = Verb({"--import-vcard", "in.vcf"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out,
-            "rolvane: 1 added, 1 replaced, 2 skipped (not newer), 1 dropped (no place in a contact), 1 new keyword\n");
+            "rolvane: 1 added, 0 replaced, 2 filled, 1 skipped (not newer), 1 dropped (no place in a contact), "
+            "1 new keyword\n");
   const std::vector<ContactRecord> stored = Stored();
   ASSERT_EQ(stored.size(), 4u);
   EXPECT_EQ(stored[0].lastName.Trimmed(), "ADAMS");
   EXPECT_EQ(stored[0].phone.Trimmed(), "555-9999");
+  EXPECT_EQ(stored[0].email.Trimmed(), "ann@example.com") << "a field the card lacks keeps its text";
   EXPECT_EQ(stored[0].keyword1.Trimmed(), "FAMILY") << "the spelling KEYWORD.DAT has";
   EXPECT_EQ(stored[0].keyword2.Trimmed(), "Golf");
   EXPECT_EQ(stored[0].stamp.Trimmed(), "12-01-2026 0");
+  EXPECT_EQ(stored[0].category[0], '1') << "no CLASS: the category stays";
   EXPECT_EQ(stored[1].lastName.Trimmed(), "Brown");
   EXPECT_EQ(stored[2].phone.Trimmed(), "555-0002") << "the older card left Smith alone";
+  EXPECT_EQ(stored[3].phone.Trimmed(), "555-7777") << "a card without REV fills an empty field";
+  EXPECT_EQ(stored[3].notes1.Trimmed(), "no REV: only empty fields");
+  EXPECT_EQ(stored[3].category[0], '1') << "and not one that has a text, CLASS or not";
+  EXPECT_EQ(stored[3].stamp.Trimmed(), "01-01-2020 100");
   EXPECT_EQ(dir_.Read("KEYWORD.DAT"), std::string("FAMILY        Golf          "));
+}
+
+TEST_F(ExchangeVerbTest, CardsOfOneNameStayTwoContactsAndNamesWithoutPcFormAreNotMatched) {
+  Store({Individual("?????", "Ivan"), Stamped(Individual("Smith", "John", "555-0001"), "01-01-2020 100")});
+  dir_.Write("in.vcf", Card("N:Smith;John;;;\r\nEMAIL:one@example.com\r\n") +
+                           Card("N:Smith;John;;;\r\nEMAIL:two@example.com\r\n") +
+                           Card("N:\xd0\x96\xd1\x83\xd0\xba\xd0\xbe\xd0\xb2;Ivan;;;\r\nTEL:555-0002\r\n"));
+  const VerbRun run = Verb({"--import-vcard", "in.vcf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("2 added, 0 replaced, 1 filled"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 possible duplicates to merge by hand: John Smith, Ivan ?????"), std::string::npos) << run.out;
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[0].lastName.Trimmed() + stored[1].lastName.Trimmed(), "??????????");
+  EXPECT_EQ(stored[0].phone.Trimmed() + stored[1].phone.Trimmed(), "555-0002") << "the stored one was not filled";
+  EXPECT_EQ(stored[2].email.Trimmed(), "two@example.com") << "a new contact goes in front of its namesake";
+  EXPECT_EQ(stored[3].email.Trimmed() + " " + stored[3].phone.Trimmed(), "one@example.com 555-0001");
 }
 
 TEST_F(ExchangeVerbTest, BringingBackItsOwnExportChangesNothingEvenWithSharedNames) {
@@ -89,7 +114,7 @@ TEST_F(ExchangeVerbTest, BringingBackItsOwnExportChangesNothingEvenWithSharedNam
   ASSERT_EQ(Verb({"--import-vcard", "out.vcf"}).status, 0);
   const std::string once = dir_.Read("CONTACT.DAT");
   EXPECT_EQ(Verb({"--import-vcard", "out.vcf"}).out,
-            "rolvane: 0 added, 0 replaced, 3 skipped (not newer), 0 dropped (no place in a contact)\n");
+            "rolvane: 0 added, 0 replaced, 0 filled, 3 skipped (not newer), 0 dropped (no place in a contact)\n");
   EXPECT_EQ(dir_.Read("CONTACT.DAT"), once);
   const std::vector<ContactRecord> stored = Stored();
   ASSERT_EQ(stored.size(), 3u);
@@ -186,31 +211,39 @@ TEST_F(ExchangeVerbTest, VdirKeepsOneFileAContactAndOnlyRewritesWhatChanged) {
     if (e.path().extension() == ".vcf") files.push_back(e.path().filename());
   ASSERT_EQ(files.size(), 3u);
   for (const std::string& f : files) EXPECT_TRUE(f.starts_with("rolvane-") && f.ends_with(".vcf")) << f;
-  // A card that came from the phone and was brought in, and one not brought in yet.
-  dir_.Write("vdir/from-phone.vcf", Card("UID:from-phone\r\nFN:Dee Dunn\r\n"));
+  // A card from the phone of a contact also made here, and one of somebody new.
+  dir_.Write("vdir/from-phone.vcf", Card("UID:from-phone\r\nFN:Dee Dunn\r\nX-PHONE-ONLY:kept\r\n"));
   dir_.Write("vdir/stranger.vcf", Card("UID:abc\r\nN:Eve;Ed;;;\r\n"));
 
+  // Adams deleted here, Baker edited, Dunn new here.
   Store({Individual("Baker", "Bo", "555-0101"), Individual("Cole", "Cy"), Individual("Dunn", "Dee")});
-  const VerbRun run = Verb({"--export-vcard", "vdir"});
-  EXPECT_EQ(run.out,
-            "rolvane: vdir: 2 written, 1 unchanged, 1 removed; 1 card not in CONTACT.DAT kept "
-            "(bring them in with --import-vcard)\n");
-  EXPECT_TRUE(dir_.Exists("vdir/stranger.vcf"));
-  const std::string dunn = dir_.Read("vdir/from-phone.vcf");
-  EXPECT_NE(dunn.find("UID:from-phone\r\n"), std::string::npos) << "Dunn keeps the phone's file and UID";
-  EXPECT_NE(dunn.find("N:Dunn;Dee;;;"), std::string::npos) << dunn;
-  int count = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.File("vdir"))) ++count;
-  EXPECT_EQ(count, 5) << "four cards and the list of what was exported";
-
-  // Dunn, who came from the phone, deleted here: the phone's card goes too. The
-  // stranger, never brought in, stays.
-  Store({Individual("Baker", "Bo", "555-0101"), Individual("Cole", "Cy")});
   EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out,
-            "rolvane: vdir: 0 written, 2 unchanged, 1 removed; 1 card not in CONTACT.DAT kept "
-            "(bring them in with --import-vcard)\n");
+            "rolvane: vdir: 1 written, 1 unchanged, 1 removed; 2 cards left for --import-vcard "
+            "(changed elsewhere or not brought in yet)\n");
+  EXPECT_TRUE(dir_.Exists("vdir/stranger.vcf"));
+  EXPECT_EQ(dir_.Read("vdir/from-phone.vcf").find("\nN:"), std::string::npos) << "Dunn waits for the import";
+  const VerbRun in = Verb({"--import-vcard", "vdir"});
+  EXPECT_EQ(in.out,
+            "rolvane: 1 added, 0 replaced, 0 filled, 0 skipped (not newer), 1 dropped (no place in a contact), "
+            "3 unchanged, 0 removed (deleted elsewhere), 0 conflicts\n");
+  ASSERT_EQ(Stored().size(), 4u);
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 1 written, 3 unchanged, 0 removed\n");
+  const std::string dunn = dir_.Read("vdir/from-phone.vcf");
+  EXPECT_EQ(dunn.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:from-phone\r\nFN:Dee Dunn\r\nX-PHONE-ONLY:kept\r\n", 0), 0u)
+      << dunn;
+  EXPECT_NE(dunn.find("CLASS:PUBLIC\r\nEND:VCARD"), std::string::npos) << "the category made here goes out: " << dunn;
+  EXPECT_FALSE(dir_.Exists("vdir/.rolvane-exported"));
+  EXPECT_TRUE(dir_.Exists("vdir/.rolvane-state"));
+
+  // Dunn deleted here: the phone's card goes too; the stranger, now a contact, stays.
+  std::vector<ContactRecord> now = Stored();
+  std::erase_if(now, [](const ContactRecord& r) { return r.lastName.Trimmed() == "Dunn"; });
+  Store(now);
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 0 written, 3 unchanged, 1 removed\n");
   EXPECT_FALSE(dir_.Exists("vdir/from-phone.vcf"));
   EXPECT_TRUE(dir_.Exists("vdir/stranger.vcf"));
+  EXPECT_NE(Verb({"--import-vcard", "vdir"}).out.find("0 added, 0 replaced"), std::string::npos)
+      << "a card deleted here is never brought in again";
 }
 
 // Run where there is no CONTACT.DAT (a mail client's query, a script started elsewhere),

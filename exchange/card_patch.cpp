@@ -1,0 +1,362 @@
+#include "exchange/card_patch.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "exchange/exchange_error.h"
+#include "exchange/vcard_reader.h"
+#include "exchange/vcard_writer.h"
+
+namespace {
+
+// The record's fields by their place in kContactFields.
+enum : std::size_t {
+  kCategory, kLast, kFirst, kOrganization, kPhone, kExtension, kFax, kEmail, kUrl,
+  kAddress1, kAddress2, kCity, kState, kZip, kCountry, kKeyword1, kKeyword2, kKeyword3,
+  kNotes1, kNotes2, kStamp
+};
+
+std::string ToUpperAscii(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  return out;
+}
+
+// One content line of the card: where it lies (folds and line break included), and
+// what it says once unfolded and read.
+struct CardLine {
+  std::size_t begin = 0, end = 0;
+  std::string text;   // unfolded
+  std::string group;  // "item1." or empty
+  std::string name;   // upper case
+  std::size_t headEnd = 0;  // where the parameters end: the ":" before the value
+  std::optional<VCardProperty> property;  // read, where it could be
+};
+
+// Splits the card into its content lines as the reader joins them.
+std::vector<CardLine> ContentLines(std::string_view card) {
+  std::vector<CardLine> lines;
+  bool quotedPrintable = false, base64 = false;
+  for (std::size_t pos = 0; pos < card.size();) {
+    std::size_t next = card.find('\n', pos);
+    next = next == std::string_view::npos ? card.size() : next + 1;
+    std::string_view physical = card.substr(pos, next - pos);
+    while (!physical.empty() && (physical.back() == '\n' || physical.back() == '\r')) physical.remove_suffix(1);
+    const bool folded = !physical.empty() && (physical[0] == ' ' || physical[0] == '\t');
+    CardLine* last = lines.empty() ? nullptr : &lines.back();
+    if (last && folded) {
+      last->text.append(physical.substr(1));
+    } else if (last && quotedPrintable && !last->text.empty() && last->text.back() == '=') {
+      last->text.pop_back();
+      last->text.append(physical);
+    } else if (last && base64 && !physical.empty() && physical.find(':') == std::string_view::npos) {
+      last->text.append(physical);
+    } else {
+      CardLine line;
+      line.begin = pos;
+      line.text.assign(physical);
+      const std::size_t colon = physical.find(':');
+      const std::string head = ToUpperAscii(physical.substr(0, colon == std::string_view::npos ? physical.size() : colon));
+      quotedPrintable = head.find("QUOTED-PRINTABLE") != std::string::npos;
+      base64 = head.find("BASE64") != std::string::npos;
+      lines.push_back(std::move(line));
+      last = &lines.back();
+    }
+    last->end = next;
+    pos = next;
+  }
+  for (CardLine& line : lines) {
+    const std::string& t = line.text;
+    std::size_t i = 0, nameStart = 0;
+    while (i < t.size() && t[i] != ';' && t[i] != ':') {
+      if (t[i] == '.') nameStart = i + 1;
+      ++i;
+    }
+    line.group = t.substr(0, nameStart);
+    line.name = ToUpperAscii(t.substr(nameStart, i - nameStart));
+    bool quoted = false;
+    while (i < t.size() && (quoted || t[i] != ':')) {
+      if (t[i] == '"') quoted = !quoted;
+      ++i;
+    }
+    line.headEnd = i;
+  }
+  return lines;
+}
+
+class Patcher {
+ public:
+  Patcher(std::string_view card, const ContactRecord& record) : card_(card), record_(record) {
+    lines_ = ContentLines(card);
+    if (lines_.empty() || lines_.front().name != "BEGIN") throw ExchangeError(1, "expected BEGIN:VCARD");
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (lines_[i].name == "END") end_ = i;
+      if (lines_[i].name == "VERSION") version_ = lines_[i].text.substr(lines_[i].headEnd + 1);
+    }
+    if (end_ == 0) throw ExchangeError(1, "BEGIN:VCARD without END:VCARD");
+    crlf_ = card.find("\r\n") != std::string_view::npos || card.find('\n') == std::string_view::npos;
+    // Each line read as the reader reads it (a line it cannot read is left alone).
+    for (std::size_t i = 1; i < end_; ++i) {
+      CardLine& line = lines_[i];
+      if (!IsOwned(line.name)) continue;
+      try {
+        const std::vector<VCard> cards =
+            ReadVCards("BEGIN:VCARD\r\nVERSION:" + version_ + "\r\n" + line.text + "\r\nEND:VCARD\r\n");
+        if (cards.size() == 1 && cards[0].properties.size() == 1) line.property = cards[0].properties[0];
+      } catch (const ExchangeError&) {
+      }
+    }
+    replaced_.assign(lines_.size(), std::nullopt);
+  }
+
+  std::string Apply(FieldSet changed) {
+    const bool names = changed[kLast] || changed[kFirst], organization = changed[kOrganization];
+    if (names) PatchNames(changed);
+    if (organization) PatchOrganization();
+    if (names || organization || changed[kCategory]) Put(Find("FN"), "FN", "", EscapeText(FormattedName(record_)));
+    if (changed[kCategory]) PatchCategory();
+    if (changed[kPhone] || changed[kExtension]) PatchTel(false);
+    if (changed[kFax]) PatchTel(true);
+    if (changed[kEmail]) PutOrRemove(FindFirstValued("EMAIL"), "EMAIL", "", EscapeText(Text(kEmail)));
+    if (changed[kUrl]) PutOrRemove(FindFirstValued("URL"), "URL", "", Text(kUrl));
+    bool address = false;
+    for (std::size_t f = kAddress1; f <= kCountry; ++f) address = address || changed[f];
+    if (address) PatchAddress(changed);
+    if (changed[kKeyword1] || changed[kKeyword2] || changed[kKeyword3]) PatchKeywords();
+    if (changed[kNotes1] || changed[kNotes2]) PatchNotes();
+    if (changed[kStamp]) PatchStamp();
+    return Assemble();
+  }
+
+ private:
+  static bool IsOwned(const std::string& name) {
+    static const char* const kOwned[] = {"N", "FN", "ORG", "KIND", "TEL", "EMAIL", "URL", "ADR",
+                                         "CATEGORIES", "CLASS", "NOTE", "REV", "X-ROLVANE-STAMP"};
+    for (const char* n : kOwned)
+      if (name == n) return true;
+    return false;
+  }
+  std::string Text(std::size_t field) const { return FieldUtf8(record_, kContactFields[field]); }
+  bool Blank(std::size_t field) const { return Text(field).find_first_not_of(' ') == std::string::npos; }
+
+  // The first line of a property (not yet removed), or -1.
+  long Find(const char* name) const {
+    for (std::size_t i = 1; i < end_; ++i)
+      if (lines_[i].name == name && !removed(i)) return static_cast<long>(i);
+    return -1;
+  }
+  // The first one with a value the reader would take.
+  long FindFirstValued(const char* name) const {
+    for (std::size_t i = 1; i < end_; ++i)
+      if (lines_[i].name == name && lines_[i].property && !removed(i) &&
+          UnescapeText(lines_[i].property->value).find_first_not_of(' ') != std::string::npos)
+        return static_cast<long>(i);
+    return Find(name);
+  }
+  bool removed(std::size_t i) const { return replaced_[i] && replaced_[i]->empty(); }
+
+  // The line's parameters as written, less those named (the ones the new value sets).
+  std::string KeptParameters(long at, std::initializer_list<const char*> dropped) const {
+    if (at < 0) return {};
+    const CardLine& line = lines_[static_cast<std::size_t>(at)];
+    const std::string head = line.text.substr(0, line.headEnd);
+    std::string kept;
+    std::size_t i = head.find(';', line.group.size());
+    while (i != std::string::npos && i < head.size()) {
+      std::size_t j = i + 1;
+      bool quoted = false;
+      while (j < head.size() && (quoted || head[j] != ';')) {
+        if (head[j] == '"') quoted = !quoted;
+        ++j;
+      }
+      const std::string parameter = head.substr(i + 1, j - i - 1);
+      const std::string name = ToUpperAscii(parameter.substr(0, parameter.find('=')));
+      bool drop = name == "ENCODING" || name == "CHARSET" || name == "QUOTED-PRINTABLE" || name == "BASE64" ||
+                  name == "8BIT";
+      for (const char* d : dropped) drop = drop || name == d;
+      if (!drop && !parameter.empty()) kept += ";" + parameter;
+      i = j;
+    }
+    return kept;
+  }
+
+  // Sets line `at` (or a new line, when -1) to the property with `parameters` and `value`.
+  void Put(long at, const char* name, const std::string& parameters, const std::string& value) {
+    std::string text;
+    if (at >= 0) text = lines_[static_cast<std::size_t>(at)].group;
+    text += name + parameters;
+    bool ascii = true;
+    for (unsigned char c : value) ascii = ascii && c < 128;
+    if (version_ == "2.1" && !ascii) text += ";CHARSET=UTF-8";
+    text += ":" + value;
+    std::string line;
+    AppendFolded(line, text);
+    if (!crlf_) line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    if (at >= 0) replaced_[static_cast<std::size_t>(at)] = line;
+    else added_ += line;
+  }
+  void Remove(long at) {
+    if (at >= 0) replaced_[static_cast<std::size_t>(at)] = std::string();
+  }
+  void PutOrRemove(long at, const char* name, const std::string& extra, const std::string& value) {
+    if (value.find_first_not_of(' ') == std::string::npos) Remove(at);
+    else Put(at, name, KeptParameters(at, {}) + extra, value);
+  }
+
+  std::vector<std::string> Components(long at, char separator) const {
+    if (at < 0 || !lines_[static_cast<std::size_t>(at)].property) return {};
+    return SplitValue(lines_[static_cast<std::size_t>(at)].property->value, separator);
+  }
+  static std::string Joined(const std::vector<std::string>& parts, char separator) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (i) out += separator;
+      out += EscapeText(parts[i]);
+    }
+    return out;
+  }
+
+  void PatchNames(FieldSet changed) {
+    const long at = Find("N");
+    std::vector<std::string> parts = Components(at, ';');
+    parts.resize(std::max<std::size_t>(parts.size(), 5));
+    if (changed[kLast]) parts[0] = Text(kLast);
+    if (changed[kFirst]) {
+      parts[1] = Text(kFirst);
+      parts[2].clear();  // the reader joined the additional names to the first name
+    }
+    Put(at, "N", KeptParameters(at, {}), Joined(parts, ';'));
+  }
+  void PatchOrganization() {
+    const long at = Find("ORG");
+    std::vector<std::string> parts = Components(at, ';');
+    if (parts.empty()) parts.resize(1);
+    parts[0] = Text(kOrganization);
+    bool any = false;
+    for (const std::string& p : parts) any = any || p.find_first_not_of(' ') != std::string::npos;
+    if (!any) Remove(at);
+    else Put(at, "ORG", KeptParameters(at, {}), Joined(parts, ';'));
+  }
+  void PatchCategory() {
+    const char code = record_.category[0];
+    const long kind = Find("KIND");
+    if (kind >= 0 || version_ == "4.0")
+      Put(kind, "KIND", KeptParameters(kind, {}), IsOrganization(code) ? "org" : "individual");
+    const long cls = Find("CLASS");
+    Put(cls, "CLASS", KeptParameters(cls, {}), IsPersonal(code) ? "PRIVATE" : "PUBLIC");
+  }
+  void PatchTel(bool fax) {
+    long at = -1;
+    for (std::size_t i = 1; i < end_ && at < 0; ++i) {
+      const CardLine& line = lines_[i];
+      if (line.name != "TEL" || !line.property || removed(i) || line.property->HasType("FAX") != fax) continue;
+      std::string extension;
+      if (!TelNumber(*line.property, extension).empty() || (!fax && !extension.empty())) at = static_cast<long>(i);
+    }
+    const std::string number = Text(fax ? kFax : kPhone), extension = fax ? "" : Text(kExtension);
+    if (number.empty() && extension.empty()) return Remove(at);
+    std::string parameters = at >= 0 ? KeptParameters(at, {"VALUE", "X-EXT"}) : std::string(";TYPE=") + (fax ? "fax" : "voice");
+    if (version_ == "4.0" && !number.empty() && FitsTelUri(number, true) && FitsTelUri(extension, false))
+      return Put(at, "TEL", ";VALUE=uri" + parameters, "tel:" + number + (extension.empty() ? "" : ";ext=" + extension));
+    if (version_ == "4.0") parameters = ";VALUE=text" + parameters;
+    if (!extension.empty()) parameters += ";X-EXT=" + ParameterValue(extension);
+    Put(at, "TEL", parameters, EscapeText(number));
+  }
+  void PatchAddress(FieldSet changed) {
+    const long at = FindFirstValued("ADR");
+    std::vector<std::string> parts = Components(at, ';');
+    parts.resize(std::max<std::size_t>(parts.size(), 7));
+    // Where the reader found the first line: the street's first line, or the post
+    // office box when there is no street.
+    const bool boxIsStreet = parts[2].empty() && !parts[0].empty();
+    if (changed[kAddress1]) {
+      std::string& street = boxIsStreet ? parts[0] : parts[2];
+      const std::size_t lineBreak = street.find('\n');
+      street = Text(kAddress1) + (lineBreak == std::string::npos || changed[kAddress2] ? "" : street.substr(lineBreak));
+    }
+    if (changed[kAddress2]) {
+      // Line 2 was made of the extended address, the street's other lines and the box.
+      parts[1] = Text(kAddress2);
+      std::string& street = boxIsStreet ? parts[0] : parts[2];
+      if (const std::size_t lineBreak = street.find('\n'); lineBreak != std::string::npos) street.erase(lineBreak);
+      if (!boxIsStreet) parts[0].clear();
+    }
+    const std::size_t component[] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 5, 6};
+    for (std::size_t f = kCity; f <= kCountry; ++f)
+      if (changed[f]) parts[component[f]] = Text(f);
+    bool any = false;
+    for (const std::string& p : parts) any = any || p.find_first_not_of(' ') != std::string::npos;
+    if (!any) Remove(at);
+    else Put(at, "ADR", KeptParameters(at, {}), Joined(parts, ';'));
+  }
+  void PatchKeywords() {
+    // Items past the third have no place in the record: they stay, after its three.
+    std::vector<std::string> items, rest;
+    long first = -1;
+    for (std::size_t i = 1; i < end_; ++i) {
+      if (lines_[i].name != "CATEGORIES" || !lines_[i].property) continue;
+      for (std::string& item : SplitValue(lines_[i].property->value, ','))
+        (items.size() + rest.size() < 3 ? items : rest).push_back(item);
+      if (first < 0) first = static_cast<long>(i);
+      else Remove(static_cast<long>(i));
+    }
+    std::vector<std::string> now;
+    for (std::size_t f = kKeyword1; f <= kKeyword3; ++f)
+      if (!Blank(f)) now.push_back(Text(f));
+    now.insert(now.end(), rest.begin(), rest.end());
+    if (now.empty()) return Remove(first);
+    Put(first, "CATEGORIES", KeptParameters(first, {}), Joined(now, ','));
+  }
+  void PatchNotes() {
+    std::string text = Text(kNotes1);
+    if (!Blank(kNotes2)) text += "\n" + Text(kNotes2);
+    PutOrRemove(FindFirstValued("NOTE"), "NOTE", "", EscapeText(text));
+  }
+  void PatchStamp() {
+    const std::string revision = RevisionOfStamp(record_.stamp.Text());
+    long rev = Find("REV");
+    const long exact = Find("X-ROLVANE-STAMP");
+    if (revision.empty()) {
+      Remove(rev);
+      Remove(exact);
+      return;
+    }
+    Put(rev, "REV", KeptParameters(rev, {"VALUE"}), revision);
+    for (std::size_t i = static_cast<std::size_t>(Find("REV")) + 1; i < end_; ++i)
+      if (lines_[i].name == "REV") Remove(static_cast<long>(i));  // a reader takes the last
+    Put(exact, "X-ROLVANE-STAMP", KeptParameters(exact, {}), EscapeText(Text(kStamp)));
+  }
+
+  std::string Assemble() const {
+    std::string out;
+    out.reserve(card_.size() + added_.size() + 64);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (i == end_) out += added_;
+      const CardLine& line = lines_[i];
+      if (replaced_[i]) out += *replaced_[i];
+      else out.append(card_.substr(line.begin, line.end - line.begin));
+      if (i == end_ - 1 || i == end_) {
+        // A last line without its line break gets one before anything is put after it.
+        if (!out.empty() && out.back() != '\n' && i == end_ - 1) out += crlf_ ? "\r\n" : "\n";
+      }
+    }
+    return out;
+  }
+
+  std::string_view card_;
+  const ContactRecord& record_;
+  std::vector<CardLine> lines_;
+  std::vector<std::optional<std::string>> replaced_;
+  std::string added_;
+  std::string version_ = "3.0";
+  std::size_t end_ = 0;
+  bool crlf_ = true;
+};
+
+}  // namespace
+
+std::string PatchCard(std::string_view card, const ContactRecord& record, FieldSet changed) {
+  if (changed.none()) return std::string(card);
+  return Patcher(card, record).Apply(changed);
+}

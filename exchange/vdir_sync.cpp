@@ -1,0 +1,521 @@
+#include "exchange/vdir_sync.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "exchange/card_patch.h"
+#include "exchange/contact_store.h"
+#include "exchange/exchange_error.h"
+#include "exchange/field_merge.h"
+#include "platform/files.h"
+#include "records/contact_match.h"
+
+namespace {
+
+// The card files of a vdir, by name (hidden files are no cards).
+std::vector<std::string> CardFiles(const std::string& dir) {
+  std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
+  if (!entries) ThrowErrno(errno, dir, true);
+  std::vector<std::string> names;
+  while (const dirent* e = readdir(entries.get())) {
+    const std::string name = e->d_name;
+    struct stat st;
+    if (HasVcfExtension(name) && name[0] != '.' && stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool SameBytes(const ContactRecord& a, const ContactRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The same contact, keywords spelled in any letter case.
+bool SameContact(const ContactRecord& a, const ContactRecord& b) {
+  ContactRecord x = a, y = b;
+  for (ContactRecord* r : {&x, &y})
+    for (Field<14>* k : {&r->keyword1, &r->keyword2, &r->keyword3}) k->Set(UpperCase(k->Text()));
+  return SameBytes(x, y);
+}
+
+std::string Name(const ContactRecord& r) { return FormattedName(r); }
+
+std::string FieldList(FieldSet fields) {
+  std::string out;
+  for (std::size_t f = 0; f + 1 < kContactFields.size(); ++f)
+    if (fields[f]) out += (out.empty() ? "" : ", ") + FieldWord(f);
+  return out;
+}
+
+// Which state entry is which contact and which card.
+struct Binding {
+  std::vector<long> recordOf, cardOf;            // by entry, -1 for none
+  std::vector<long> entryOfRecord, entryOfCard;  // the other way round
+};
+
+void Pair(std::vector<long>& of, std::vector<long>& back, std::size_t e, std::size_t i) {
+  of[e] = static_cast<long>(i);
+  back[i] = static_cast<long>(e);
+}
+
+// Fields both have, not blank, with the same text (the category and stamp apart).
+int Likeness(const ContactRecord& a, const ContactRecord& b) {
+  int same = 0;
+  for (std::size_t f = 1; f + 1 < kContactFields.size(); ++f) {
+    const char* x = reinterpret_cast<const char*>(&a) + kContactFields[f].offset;
+    const char* y = reinterpret_cast<const char*>(&b) + kContactFields[f].offset;
+    const std::size_t w = kContactFields[f].width;
+    if (std::memcmp(x, y, w) != 0) continue;
+    bool blank = true;
+    for (std::size_t i = 0; i < w && blank; ++i) blank = x[i] == ' ';
+    same += !blank;
+  }
+  return same;
+}
+
+Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) {
+  const std::vector<VdirEntry>& entries = vdir.state.entries;
+  Binding b;
+  b.recordOf.assign(entries.size(), -1);
+  b.cardOf.assign(entries.size(), -1);
+  b.entryOfRecord.assign(count, -1);
+  b.entryOfCard.assign(vdir.cards.size(), -1);
+  // A card is its entry's by file name; one moved to another name, by its UID.
+  std::unordered_map<std::string, std::size_t> byFile;
+  std::unordered_multimap<std::string, std::size_t> byUid;
+  for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
+    byFile.emplace(vdir.cards[c].file, c);
+    if (!vdir.cards[c].facts.uid.empty()) byUid.emplace(vdir.cards[c].facts.uid, c);
+  }
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    if (auto it = byFile.find(entries[e].file); it != byFile.end() && b.entryOfCard[it->second] < 0)
+      Pair(b.cardOf, b.entryOfCard, e, it->second);
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (b.cardOf[e] >= 0 || entries[e].uid.empty()) continue;
+    auto [first, last] = byUid.equal_range(entries[e].uid);
+    for (auto it = first; it != last; ++it)
+      if (b.entryOfCard[it->second] < 0) {
+        Pair(b.cardOf, b.entryOfCard, e, it->second);
+        break;
+      }
+  }
+  // A contact is its entry's when its bytes are the ones the last sync left; then, for
+  // one changed here since, by its name; then by the fields it kept.
+  std::unordered_multimap<std::uint64_t, std::size_t> byBytes;
+  for (std::size_t i = 0; i < count; ++i)
+    byBytes.emplace(BytesHash({reinterpret_cast<const char*>(&records[i]), sizeof records[i]}), i);
+  for (const bool held : {true, false})
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      if (b.recordOf[e] >= 0) continue;
+      const ContactRecord& then = held ? entries[e].held : entries[e].base;
+      auto [first, last] = byBytes.equal_range(BytesHash({reinterpret_cast<const char*>(&then), sizeof then}));
+      for (auto it = first; it != last; ++it)
+        if (b.entryOfRecord[it->second] < 0 && SameBytes(records[it->second], then)) {
+          Pair(b.recordOf, b.entryOfRecord, e, it->second);
+          break;
+        }
+    }
+  std::unordered_multimap<std::string, std::size_t> byKey;
+  std::vector<std::size_t> loose;
+  for (std::size_t i = 0; i < count; ++i)
+    if (b.entryOfRecord[i] < 0) {
+      byKey.emplace(DuplicateKey(records[i]), i);
+      loose.push_back(i);
+    }
+  if (loose.empty()) return b;
+  std::vector<std::size_t> open;
+  for (std::size_t e = 0; e < entries.size(); ++e) {
+    if (b.recordOf[e] >= 0) continue;
+    bool found = false;
+    for (const ContactRecord* then : {&entries[e].held, &entries[e].base}) {
+      auto [first, last] = byKey.equal_range(DuplicateKey(*then));
+      std::size_t best = count;
+      for (auto it = first; it != last; ++it)
+        if (b.entryOfRecord[it->second] < 0 && (best == count || it->second < best)) best = it->second;
+      if (best < count) {
+        Pair(b.recordOf, b.entryOfRecord, e, best);
+        found = true;
+        break;
+      }
+    }
+    if (!found) open.push_back(e);
+  }
+  // Renamed here: the most fields in common, at least two (one when it is the only
+  // contact and the only card left over).
+  std::erase_if(loose, [&](std::size_t i) { return b.entryOfRecord[i] >= 0; });
+  if (open.empty() || loose.empty() || open.size() * loose.size() > 250000) return b;
+  struct Candidate {
+    int likeness;
+    std::size_t entry, record;
+  };
+  std::vector<Candidate> candidates;
+  const int least = open.size() == 1 && loose.size() == 1 ? 1 : 2;
+  for (std::size_t e : open)
+    for (std::size_t i : loose)
+      if (const int l = Likeness(entries[e].held, records[i]); l >= least) candidates.push_back({l, e, i});
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& x, const Candidate& y) { return x.likeness > y.likeness; });
+  for (const Candidate& c : candidates)
+    if (b.recordOf[c.entry] < 0 && b.entryOfRecord[c.record] < 0) Pair(b.recordOf, b.entryOfRecord, c.entry, c.record);
+  return b;
+}
+
+std::string CardPath(const Vdir& vdir, const std::string& file) { return vdir.dir + "/" + file; }
+
+std::string CardOf(const ContactRecord& record, const std::string& uid) {
+  std::string text;
+  AppendVCard(text, record, uid);
+  return text;
+}
+
+}  // namespace
+
+bool HasVcfExtension(std::string_view name) {
+  if (name.size() < 5) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".vcf";
+}
+
+CardFacts FactsOfCard(const VCard& card) {
+  CardFacts facts;
+  VCard name;
+  name.version = card.version;
+  for (const VCardProperty& p : card.properties) {
+    if (p.name == "UID" && facts.uid.empty()) facts.uid = UnescapeText(p.value);
+    if (p.name == "CLASS") facts.saysClass = true;
+    if (p.name == "N" || p.name == "FN" || p.name == "ORG" || p.name == "KIND" || p.name == "X-ABSHOWAS")
+      name.properties.push_back(p);
+  }
+  ContactRecord record;
+  ImportTally tally;
+  ContactOfVCard(name, record, tally);
+  facts.nameExact = tally.unmappable == 0 && tally.cut == 0;
+  return facts;
+}
+
+Vdir ReadVdir(const std::string& dir) {
+  Vdir vdir;
+  vdir.dir = dir;
+  vdir.state = ReadVdirState(dir);
+  for (const std::string& file : CardFiles(dir)) {
+    VdirCard& card = vdir.cards.emplace_back();
+    card.file = file;
+    card.text = ReadHostFile(CardPath(vdir, file));
+    card.hash = BytesHash(card.text);
+    try {
+      std::vector<VCard> cards = ReadVCards(card.text);
+      if (cards.size() != 1) throw ExchangeError(1, cards.empty() ? "no card in the file" : "more than one card in the file");
+      card.facts = FactsOfCard(cards[0]);
+      card.named = ContactOfVCard(cards[0], card.record, card.tally);
+      card.readable = true;
+    } catch (const ExchangeError& e) {
+      card.fault = CardPath(vdir, file) + ":" + std::to_string(e.line()) + ": " + e.what();
+    }
+  }
+  return vdir;
+}
+
+SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordRecord>& keywords) {
+  vdir.removedCards.clear();
+  KeywordCatalogue catalogue(keywords);
+  for (VdirCard& card : vdir.cards)
+    if (card.named) catalogue.Spell(card.record);
+  const Binding b = Bind(vdir, contacts.data(), contacts.size());
+  SyncCounts counts;
+  std::vector<bool> removed(contacts.size(), false), moved(contacts.size(), false), taken(contacts.size(), false);
+  std::deque<ContactRecord> added;
+  std::vector<VdirEntry>& next = vdir.next.entries;
+  next.clear();
+  std::unordered_set<std::string> uidsSeen;
+  for (const VdirEntry& e : vdir.state.entries) uidsSeen.insert(e.uid);
+  auto bindCard = [&](VdirEntry entry, const VdirCard& card, const ContactRecord& held) {
+    entry.file = card.file;
+    entry.uid = card.facts.uid;
+    entry.cardHash = card.hash;
+    entry.base = card.record;
+    entry.held = held;
+    next.push_back(std::move(entry));
+  };
+  auto replace = [&](std::size_t r, const ContactRecord& now) {
+    if (InsertKey(now) != InsertKey(contacts[r])) moved[r] = true;
+    contacts[r] = now;
+    catalogue.Adopt(now);
+  };
+  for (std::size_t e = 0; e < vdir.state.entries.size(); ++e) {
+    const VdirEntry& entry = vdir.state.entries[e];
+    const long r = b.recordOf[e], c = b.cardOf[e];
+    if (r < 0 && c < 0) continue;  // gone on both sides
+    const VdirCard* card = c >= 0 ? &vdir.cards[static_cast<std::size_t>(c)] : nullptr;
+    const bool changedThere = card && card->hash != entry.cardHash;
+    if (card && !card->named) {
+      next.push_back(entry);  // a card that names nobody is left to whoever wrote it
+      ++counts.kept;
+      continue;
+    }
+    if (r < 0) {
+      // Deleted here: the export removes the card, unless it changed there meanwhile.
+      if (!changedThere) {
+        next.push_back(entry);
+        continue;
+      }
+      added.push_back(card->record);
+      catalogue.Adopt(card->record);
+      bindCard(entry, *card, card->record);
+      ++counts.added;
+      counts.log.push_back(Name(card->record) + ": added again (changed elsewhere after it was deleted here)");
+      continue;
+    }
+    const auto ri = static_cast<std::size_t>(r);
+    taken[ri] = true;
+    const ContactRecord here = contacts[ri];
+    const bool changedHere = !SameBytes(here, entry.base);
+    if (!card) {
+      if (changedHere) {
+        next.push_back(entry);  // the export writes it back
+        ++counts.kept;
+        counts.log.push_back(Name(here) + ": kept (changed here, deleted elsewhere)");
+        continue;
+      }
+      removed[ri] = true;
+      vdir.removedCards += CardOf(here, entry.uid);
+      ++counts.removed;
+      counts.log.push_back(Name(here) + ": removed (deleted elsewhere)");
+      continue;
+    }
+    if (!changedThere) {
+      VdirEntry same = entry;
+      same.held = here;
+      same.file = card->file;
+      next.push_back(std::move(same));
+      ++counts.unchanged;
+      continue;
+    }
+    if (!changedHere) {
+      const FieldSet fields = ChangedFields(here, card->record);
+      if (fields.none()) ++counts.unchanged;
+      else ++counts.replaced;
+      if (fields.any()) counts.log.push_back(Name(card->record) + ": replaced (" + FieldList(fields) + ")");
+      replace(ri, card->record);
+      bindCard(entry, *card, card->record);
+      continue;
+    }
+    std::vector<FieldConflict> conflicts;
+    const ContactRecord merged = MergeThreeWay(entry.base, here, card->record, conflicts);
+    const FieldSet fields = ChangedFields(here, merged);
+    if (fields.any()) {
+      ++counts.replaced;
+      counts.log.push_back(Name(merged) + ": merged (" + FieldList(fields) + " from the server)");
+    } else {
+      ++counts.unchanged;
+    }
+    if (!conflicts.empty()) {
+      ++counts.conflicts;
+      std::string line = "conflict: " + Name(merged) + ": ";
+      for (std::size_t i = 0; i < conflicts.size(); ++i)
+        line += (i ? ", " : "") + FieldWord(conflicts[i].field) +
+                (conflicts[i].fromThere ? " taken from the server" : " kept from here");
+      counts.conflictLines.push_back(line);
+    }
+    replace(ri, merged);
+    bindCard(entry, *card, merged);
+  }
+  // Cards no sync has seen: the same contact as one here, one of its name to fill, or a
+  // new contact.
+  std::unordered_multimap<std::string, std::size_t> looseByKey;
+  std::unordered_set<std::string> keys;
+  for (std::size_t i = 0; i < contacts.size(); ++i) {
+    std::string key = DuplicateKey(contacts[i]);
+    if (b.entryOfRecord[i] < 0) looseByKey.emplace(key, i);
+    keys.insert(std::move(key));
+  }
+  for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
+    const VdirCard& card = vdir.cards[c];
+    if (b.entryOfCard[c] >= 0 || !card.named) continue;
+    const std::string key = DuplicateKey(card.record);
+    auto [first, last] = looseByKey.equal_range(key);
+    long match = -1;
+    for (auto it = first; it != last && match < 0; ++it)
+      if (!taken[it->second] && SameContact(contacts[it->second], card.record)) match = static_cast<long>(it->second);
+    const bool byName = match < 0 && card.facts.nameExact && (card.facts.uid.empty() || !uidsSeen.count(card.facts.uid));
+    for (auto it = first; byName && it != last && match < 0; ++it)
+      if (!taken[it->second]) match = static_cast<long>(it->second);
+    if (match >= 0) {
+      const auto ri = static_cast<std::size_t>(match);
+      taken[ri] = true;
+      ContactRecord filled = contacts[ri];
+      const FieldSet fields = FillContact(filled, card.record, card.facts.saysClass);
+      if (fields.any()) {
+        ++counts.filled;
+        counts.log.push_back(Name(filled) + ": filled (" + FieldList(fields) + ")");
+        replace(ri, filled);
+      } else {
+        ++counts.unchanged;
+      }
+      bindCard({}, card, filled);
+      continue;
+    }
+    added.push_back(card.record);
+    catalogue.Adopt(card.record);
+    bindCard({}, card, card.record);
+    ++counts.added;
+    counts.log.push_back(Name(card.record) + ": added");
+    if (keys.count(key)) counts.duplicates.push_back(Name(card.record));
+    keys.insert(key);
+  }
+  std::vector<const ContactRecord*> placing;
+  for (const ContactRecord& r : added) placing.push_back(&r);
+  PutInOrder(contacts, moved, std::move(placing), &removed);
+  counts.newKeywords = catalogue.Finish();
+  return counts;
+}
+
+void KeepRemovedContacts(const Vdir& vdir) {
+  if (vdir.removedCards.empty()) return;
+  const std::string path = vdir.dir + "/" + kVdirRemovedFile;
+  struct stat st;
+  std::string text = lstat(path.c_str(), &st) == 0 ? ReadHostFile(path) : std::string();
+  WriteHostFile(path, text + vdir.removedCards);
+}
+
+void WriteNextState(const Vdir& vdir) {
+  WriteVdirState(vdir.dir, vdir.next);
+  const std::string legacy = vdir.dir + "/" + kLegacyExportList;
+  struct stat st;
+  if (lstat(legacy.c_str(), &st) == 0) DeleteFile(DosPathOf(legacy));
+}
+
+SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
+  const Binding b = Bind(vdir, records.data(), records.size());
+  SyncCounts counts;
+  std::vector<VdirEntry>& next = vdir.next.entries;
+  next.clear();
+  std::unordered_set<std::string> names;  // UIDs and file stems in use
+  for (const VdirEntry& e : vdir.state.entries) {
+    names.insert(e.uid);
+    names.insert(e.file.substr(0, e.file.size() - 4));
+  }
+  for (const VdirCard& card : vdir.cards) {
+    names.insert(card.facts.uid);
+    names.insert(card.file.substr(0, card.file.size() - 4));
+  }
+  auto write = [&](VdirEntry entry, const std::string& text, const ContactRecord& record) {
+    WriteHostFile(CardPath(vdir, entry.file), text);
+    entry.cardHash = BytesHash(text);
+    entry.base = entry.held = record;
+    next.push_back(std::move(entry));
+    ++counts.written;
+  };
+  for (std::size_t e = 0; e < vdir.state.entries.size(); ++e) {
+    VdirEntry entry = vdir.state.entries[e];
+    const long r = b.recordOf[e], c = b.cardOf[e];
+    if (r < 0 && c < 0) continue;
+    const VdirCard* card = c >= 0 ? &vdir.cards[static_cast<std::size_t>(c)] : nullptr;
+    const bool changedThere = card && card->hash != entry.cardHash;
+    if (card) entry.file = card->file;
+    if (r < 0) {
+      if (changedThere) {
+        next.push_back(entry);  // the import brings it back
+        ++counts.kept;
+        continue;
+      }
+      DeleteFile(DosPathOf(CardPath(vdir, card->file)));
+      ++counts.removed;
+      counts.log.push_back(Name(entry.held) + ": card removed (deleted here)");
+      continue;
+    }
+    const ContactRecord& here = records[static_cast<std::size_t>(r)];
+    const bool changedHere = !SameBytes(here, entry.base);
+    if (!card) {
+      if (!changedHere) {
+        next.push_back(entry);  // the import removes it
+        ++counts.kept;
+        continue;
+      }
+      counts.log.push_back(Name(here) + ": card written again (changed here, deleted elsewhere)");
+      write(entry, CardOf(here, entry.uid), here);
+      continue;
+    }
+    if (changedThere || !card->named) {
+      entry.held = here;
+      next.push_back(entry);  // the import takes the card's changes
+      ++counts.kept;
+      continue;
+    }
+    if (!changedHere) {
+      entry.held = here;
+      next.push_back(entry);
+      ++counts.unchanged;
+      continue;
+    }
+    const FieldSet fields = ChangedFields(entry.base, here);
+    const std::string text = PatchCard(card->text, here, fields);
+    counts.log.push_back(Name(here) + ": card updated (" + FieldList(fields) + ")");
+    if (text == card->text) {
+      entry.base = entry.held = here;
+      next.push_back(entry);
+      ++counts.unchanged;
+      continue;
+    }
+    write(entry, text, here);
+  }
+  // Contacts no sync has seen: the card of the same contact binds them; one of their
+  // name waits for the import, which fills the contact from it; the others get a card.
+  std::unordered_multimap<std::string, std::size_t> looseCards;
+  for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
+    const VdirCard& card = vdir.cards[c];
+    if (b.entryOfCard[c] < 0 && card.named) looseCards.emplace(DuplicateKey(card.record), c);
+  }
+  std::vector<bool> cardTaken(vdir.cards.size(), false);
+  std::unordered_set<std::string> uidsSeen;
+  for (const VdirEntry& e : vdir.state.entries) uidsSeen.insert(e.uid);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (b.entryOfRecord[i] >= 0) continue;
+    const ContactRecord& here = records[i];
+    auto [first, last] = looseCards.equal_range(DuplicateKey(here));
+    long same = -1, named = -1;
+    for (auto it = first; it != last; ++it) {
+      if (cardTaken[it->second]) continue;
+      const VdirCard& card = vdir.cards[it->second];
+      if (same < 0 && SameContact(card.record, here)) same = static_cast<long>(it->second);
+      if (named < 0 && card.facts.nameExact && (card.facts.uid.empty() || !uidsSeen.count(card.facts.uid))) named = static_cast<long>(it->second);
+    }
+    if (same >= 0) {
+      const VdirCard& card = vdir.cards[static_cast<std::size_t>(same)];
+      cardTaken[static_cast<std::size_t>(same)] = true;
+      VdirEntry entry;
+      entry.file = card.file;
+      entry.uid = card.facts.uid;
+      entry.cardHash = card.hash;
+      entry.base = entry.held = here;
+      next.push_back(std::move(entry));
+      ++counts.unchanged;
+      continue;
+    }
+    if (named >= 0) {
+      cardTaken[static_cast<std::size_t>(named)] = true;
+      ++counts.kept;
+      counts.log.push_back(Name(here) + ": waits for --import-vcard (a card of its name came from elsewhere)");
+      continue;
+    }
+    std::string uid = kUidPrefix + HashHex(BytesHash(DuplicateKey(here)));
+    for (int n = 2; names.count(uid); ++n) uid = kUidPrefix + HashHex(BytesHash(DuplicateKey(here))) + "-" + std::to_string(n);
+    names.insert(uid);
+    VdirEntry entry;
+    entry.file = uid + ".vcf";
+    entry.uid = uid;
+    counts.log.push_back(Name(here) + ": card written");
+    write(std::move(entry), CardOf(here, uid), here);
+  }
+  for (std::size_t c = 0; c < vdir.cards.size(); ++c)
+    if (b.entryOfCard[c] < 0 && !cardTaken[c]) ++counts.kept;
+  WriteNextState(vdir);
+  return counts;
+}

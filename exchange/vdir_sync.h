@@ -1,0 +1,71 @@
+// A vdir kept in step with CONTACT.DAT, one card a file, through the state its last sync
+// left (vdir_state.h). Each card is decided as a two-way sync decides it: what changed on
+// one side only since the last sync is taken from that side; what changed on both is
+// merged field by field; a deletion on one side goes through unless the other side
+// changed the contact meanwhile. An import only changes CONTACT.DAT and an export only
+// the vdir, so the two can run in either order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "exchange/contact_mapping.h"
+#include "exchange/import_merge.h"
+#include "exchange/vdir_state.h"
+#include "exchange/vcard_reader.h"
+
+// What a card says beyond its record: its UID, whether it gives a CLASS, and whether its
+// name reached the record unchanged.
+struct CardFacts {
+  std::string uid;
+  bool saysClass = false;
+  bool nameExact = true;
+};
+CardFacts FactsOfCard(const VCard& card);
+
+// A name ending in .vcf, in any letter case.
+bool HasVcfExtension(std::string_view name);
+
+struct VdirCard {
+  std::string file;
+  std::string text;
+  std::uint64_t hash = 0;
+  bool readable = false;  // one card, read without a fault
+  std::string fault;      // where it is not: "line: why"
+  bool named = false;     // it names a contact
+  ContactRecord record;
+  CardFacts facts;
+  ImportTally tally;
+};
+
+// The vdir as read before anything is changed: its state and every card file.
+struct Vdir {
+  std::string dir;
+  VdirState state;
+  std::vector<VdirCard> cards;
+  VdirState next;            // the state a sync worked out, written when it is done
+  std::string removedCards;  // contacts an import removed, as cards
+};
+// Throws ExchangeError for a damaged state.
+Vdir ReadVdir(const std::string& dir);
+
+struct SyncCounts {
+  long added = 0, replaced = 0, filled = 0, unchanged = 0, removed = 0, kept = 0, conflicts = 0;
+  long written = 0;  // cards, by an export
+  long newKeywords = 0;
+  std::vector<std::string> duplicates;  // added beside a contact of the same name
+  std::vector<std::string> log;         // a line for each contact something happened to
+  std::vector<std::string> conflictLines;  // "conflict: NAME: e-mail taken from the server"
+};
+
+// The cards' changes brought into `contacts` (every card readable) (in file order); keywords as MergeImported
+// takes them. Nothing is written: the contacts
+// removed go to the vdir's file of them (KeepRemovedContacts) before CONTACT.DAT is
+// replaced, and the state (WriteNextState) after, so that a crash at any moment loses
+// nothing and the next sync finds what it needs.
+SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordRecord>& keywords);
+void KeepRemovedContacts(const Vdir& vdir);
+void WriteNextState(const Vdir& vdir);
+
+// The contacts' changes written to the vdir's cards, and its state.
+SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records);
