@@ -65,9 +65,13 @@ void Pair(std::vector<long>& of, std::vector<long>& back, std::size_t e, std::si
   back[i] = static_cast<long>(e);
 }
 
-// Fields both have, not blank, with the same text (the category and stamp apart).
+// How alike two versions of a contact are: the fields both have with the same text,
+// not blank (the category and stamp apart), or 0 when none of them is one that tells
+// people apart (a phone, fax, e-mail, URL, street or note).
 int Likeness(const ContactRecord& a, const ContactRecord& b) {
+  static constexpr std::size_t kTelling[] = {4, 6, 7, 8, 9, 18};
   int same = 0;
+  bool telling = false;
   for (std::size_t f = 1; f + 1 < kContactFields.size(); ++f) {
     const char* x = reinterpret_cast<const char*>(&a) + kContactFields[f].offset;
     const char* y = reinterpret_cast<const char*>(&b) + kContactFields[f].offset;
@@ -75,9 +79,11 @@ int Likeness(const ContactRecord& a, const ContactRecord& b) {
     if (std::memcmp(x, y, w) != 0) continue;
     bool blank = true;
     for (std::size_t i = 0; i < w && blank; ++i) blank = x[i] == ' ';
-    same += !blank;
+    if (blank) continue;
+    ++same;
+    telling = telling || std::find(std::begin(kTelling), std::end(kTelling), f) != std::end(kTelling);
   }
-  return same;
+  return telling ? same : 0;
 }
 
 Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) {
@@ -147,8 +153,7 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
     }
     if (!found) open.push_back(e);
   }
-  // Renamed here: the most fields in common, at least two (one when it is the only
-  // contact and the only card left over).
+  // Renamed here: the most fields in common, at least two, one of them telling.
   std::erase_if(loose, [&](std::size_t i) { return b.entryOfRecord[i] >= 0; });
   if (open.empty() || loose.empty() || open.size() * loose.size() > 250000) return b;
   struct Candidate {
@@ -156,7 +161,7 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
     std::size_t entry, record;
   };
   std::vector<Candidate> candidates;
-  const int least = open.size() == 1 && loose.size() == 1 ? 1 : 2;
+  constexpr int least = 2;
   for (std::size_t e : open)
     for (std::size_t i : loose)
       if (const int l = Likeness(entries[e].held, records[i]); l >= least) candidates.push_back({l, e, i});

@@ -6,51 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_verbs.h"
 #include "platform/files.h"
 #include "records/personal_settings.h"
 #include "tests/support/contact_fixtures.h"
 #include "tests/support/lock_holder.h"
-#include "tests/support/test_environment.h"
+#include "tests/exchange/verb_test_support.h"
 
 namespace {
-
-struct VerbRun {
-  int status;
-  std::string out, err;
-};
-
-class ExchangeVerbTest : public ContactFileTest {
- protected:
-  void SetUp() override {
-    ContactFileTest::SetUp();
-    env_.Set("TZ", "UTC");
-    tzset();
-  }
-  void TearDown() override {
-    env_.Restore();
-    tzset();
-    ContactFileTest::TearDown();
-  }
-  VerbRun Verb(std::vector<std::string> args) {
-    args.insert(args.begin(), "rolvane");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    std::optional<int> status = RunExchangeVerb(static_cast<int>(argv.size()), argv.data());
-    VerbRun run{status.value_or(-1), testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
-    EXPECT_EQ(OpenFileCount(), 0);
-    return run;
-  }
-  static ContactRecord Stamped(ContactRecord r, const char* stamp) {
-    r.stamp.Set(stamp);
-    return r;
-  }
-  TestEnvironment env_;
-};
-
-std::string Card(const std::string& body) { return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + body + "END:VCARD\r\n"; }
 
 TEST_F(ExchangeVerbTest, ImportFillsContactsOfTheSameNameAndInsertsTheOthersInOrder) {
   ContactRecord adams = Stamped(Individual("Adams", "Ann", "555-0001"), "01-01-2020 100");

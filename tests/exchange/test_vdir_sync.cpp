@@ -1,0 +1,470 @@
+// Sync through the vdir state: the three-way rule field by field, cards patched in place,
+// every rule run through the verbs in both orders, a random model over many rounds, and
+// a sync killed half way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exchange/card_patch.h"
+#include "exchange/contact_mapping.h"
+#include "exchange/field_merge.h"
+#include "exchange/vcard_reader.h"
+#include "exchange/vdir_state.h"
+#include "records/contact_match.h"
+#include "tests/exchange/verb_test_support.h"
+#include "tests/support/killed_child.h"
+
+namespace {
+
+ContactRecord Ann(const char* stamp = "01-01-2026 100") {
+  ContactRecord r = Individual("Ames", "Ann", "555-0101");
+  r.email.Set("ann@example.com");
+  r.stamp.Set(stamp);
+  return r;
+}
+
+TEST(ThreeWayRule, EachFieldFromTheSideThatChangedItTheNewerSideWhenBothDid) {
+  struct Case {
+    const char* name;
+    const char* herePhone;  // nullptr: unchanged
+    const char* thereEmail;
+    const char* hereEmail;
+    const char* thereStamp;  // the stamp the other side's copy has
+    const char* phone;       // expected
+    const char* email;
+    const char* conflict;  // "" for none
+  } cases[] = {
+      {"changed here only", "555-9999", nullptr, nullptr, "01-01-2026 100", "555-9999", "ann@example.com", ""},
+      {"changed there only, same stamp", nullptr, "new@example.com", nullptr, "01-01-2026 100", "555-0101",
+       "new@example.com", ""},
+      {"different fields", "555-9999", "new@example.com", nullptr, "01-02-2026 100", "555-9999", "new@example.com", ""},
+      {"same field, there newer", nullptr, "there@example.com", "here@example.com", "01-03-2026 100", "555-0101",
+       "there@example.com", "e-mail taken from the server"},
+      {"same field, here newer", nullptr, "there@example.com", "here@example.com", "01-01-2026 200", "555-0101",
+       "here@example.com", "e-mail kept from here"},
+      {"same field, same text", nullptr, "same@example.com", "same@example.com", "01-03-2026 100", "555-0101",
+       "same@example.com", ""},
+  };
+  for (const Case& c : cases) {
+    const ContactRecord base = Ann();
+    ContactRecord here = base, there = base;
+    here.stamp.Set("01-02-2026 300");
+    if (c.herePhone) here.phone.Set(c.herePhone);
+    if (c.hereEmail) here.email.Set(c.hereEmail);
+    if (c.thereEmail) there.email.Set(c.thereEmail);
+    there.stamp.Set(c.thereStamp);
+    std::vector<FieldConflict> conflicts;
+    const ContactRecord merged = MergeThreeWay(base, here, there, conflicts);
+    EXPECT_EQ(merged.phone.Trimmed(), c.phone) << c.name;
+    EXPECT_EQ(merged.email.Trimmed(), c.email) << c.name;
+    EXPECT_EQ(merged.stamp.Text(), IsNewer(there, here) ? there.stamp.Text() : here.stamp.Text()) << c.name;
+    std::string said;
+    for (const FieldConflict& f : conflicts)
+      said += FieldWord(f.field) + (f.fromThere ? " taken from the server" : " kept from here");
+    EXPECT_EQ(said, c.conflict) << c.name;
+  }
+}
+
+TEST(FillRule, ACardFillsAndNeverEmpties) {
+  struct Case {
+    const char* name;
+    const char* cardStamp;
+    bool saysClass;
+    const char* phone;  // expected
+    const char* email;
+    const char* notes;
+    char category;
+  } cases[] = {
+      {"newer card", "06-01-2026 100", false, "555-7777", "ann@example.com", "from the phone", '1'},
+      {"newer card with CLASS", "06-01-2026 100", true, "555-7777", "ann@example.com", "from the phone", '3'},
+      {"older card", "01-01-2020 100", true, "555-0101", "ann@example.com", "", '1'},
+      {"card without REV", "", true, "555-0101", "ann@example.com", "from the phone", '1'},
+  };
+  for (const Case& c : cases) {
+    ContactRecord stored = Ann();
+    ContactRecord card = Individual("Ames", "Ann", "555-7777", true);
+    card.notes1.Set("from the phone");
+    card.stamp.Set(c.cardStamp);
+    FillContact(stored, card, c.saysClass);
+    EXPECT_EQ(stored.phone.Trimmed(), c.phone) << c.name;
+    EXPECT_EQ(stored.email.Trimmed(), c.email) << c.name;
+    EXPECT_EQ(stored.notes1.Trimmed(), c.notes) << c.name;
+    EXPECT_EQ(stored.category[0], c.category) << c.name;
+  }
+}
+
+// A card another program wrote, with much a record has no place for.
+const char* const kForeignCard =
+    "BEGIN:VCARD\r\n"
+    "VERSION:3.0\r\n"
+    "PRODID:-//Other//EN\r\n"
+    "UID:other-1\r\n"
+    "FN:Ann Ames\r\n"
+    "N:Ames;Ann;Q.;Dr.;\r\n"
+    "item1.EMAIL;TYPE=INTERNET,pref:ann.ames.with.a.very.long.address@mail.example.com\r\n"
+    "item1.X-ABLabel:private\r\n"
+    "TEL;TYPE=CELL,VOICE:555-0101\r\n"
+    "TEL;TYPE=HOME:555-0202\r\n"
+    "BDAY:1980-02-29\r\n"
+    "TITLE:Chief\\, Things\r\n"
+    "ADR;TYPE=HOME:;;1 Long Street\\nBack door;Springfield;IL;62701;United States of\r\n"
+    "  America\r\n"
+    "X-CUSTOM;X-P=\"a;b\":kept as it is\r\n"
+    "END:VCARD\r\n";
+
+TEST(CardPatch, OnlyTheChangedPropertiesChangeAndTheRestStaysByteForByte) {
+  VCard card = ReadVCards(kForeignCard).at(0);
+  ContactRecord record;
+  ImportTally tally;
+  ASSERT_TRUE(ContactOfVCard(card, record, tally));
+  ContactRecord edited = record;
+  edited.phone.Set("555-9999");
+  edited.url.Set("https://ann.example");
+  edited.city.Set("Shelbyville");
+  const std::string patched = PatchCard(kForeignCard, edited, ChangedFields(record, edited));
+  std::string expected = kForeignCard;
+  expected.replace(expected.find("TEL;TYPE=CELL,VOICE:555-0101"), 28, "TEL;TYPE=CELL,VOICE:555-9999");
+  // The address line is written anew, folded where this program folds.
+  expected.replace(expected.find(";Springfield;IL;62701;United States of\r\n  America"), 49,
+                   ";Shelbyville;IL;62701;United States\r\n  of America");
+  expected.insert(expected.find("END:VCARD"), "URL:https://ann.example\r\n");
+  EXPECT_EQ(patched, expected);
+  // Read back, the card gives the record as edited; the long e-mail and the country are
+  // still whole in it.
+  ContactRecord again;
+  ASSERT_TRUE(ContactOfVCard(ReadVCards(patched).at(0), again, tally));
+  EXPECT_EQ(ChangedFields(edited, again).none(), true);
+
+  // A field emptied here takes its property out; a card with bare line feeds keeps them.
+  std::string lf = kForeignCard;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  ContactRecord noMail = record;
+  noMail.email.Clear();
+  noMail.notes1.Set("one; two");
+  const std::string cleared = PatchCard(lf, noMail, ChangedFields(record, noMail));
+  EXPECT_EQ(cleared.find("EMAIL"), std::string::npos) << cleared;
+  EXPECT_NE(cleared.find("item1.X-ABLabel:private\nTEL"), std::string::npos) << cleared;
+  EXPECT_NE(cleared.find("NOTE:one\\; two\nEND:VCARD\n"), std::string::npos) << cleared;
+  EXPECT_EQ(cleared.find('\r'), std::string::npos);
+}
+
+// The vdir and CONTACT.DAT side by side, with a way to change the cards as another
+// program would.
+class VdirSyncTest : public ExchangeVerbTest {
+ protected:
+  std::map<std::string, std::string> Cards() const {
+    std::map<std::string, std::string> cards;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.File("vdir")))
+      if (e.path().extension() == ".vcf") cards[e.path().filename()] = dir_.Read("vdir/" + e.path().filename().string());
+    return cards;
+  }
+  // The file of the card whose text holds `text`.
+  std::string CardWith(const std::string& text) const {
+    for (const auto& [file, card] : Cards())
+      if (card.find(text) != std::string::npos) return file;
+    ADD_FAILURE() << "no card holds " << text;
+    return "";
+  }
+  // The file of the card of the contact with this last name.
+  std::string CardOf(const std::string& lastName) const {
+    for (const auto& [file, text] : Cards()) {
+      ContactRecord r;
+      ImportTally tally;
+      if (ContactOfVCard(ReadVCards(text).at(0), r, tally) && r.lastName.Trimmed() == lastName) return file;
+    }
+    ADD_FAILURE() << "no card of " << lastName;
+    return "";
+  }
+  // The card with its first line of a property in place of `line` (added when it has none).
+  static void SetLine(std::string& card, const std::string& property, const std::string& line) {
+    std::size_t at = card.find("\r\n" + property);
+    if (at == std::string::npos) at = card.find("\r\nEND:VCARD");
+    else card.erase(at, card.find("\r\n", at + 2) - at);
+    card.insert(at, "\r\n" + line);
+  }
+  void EditCard(const std::string& has, const std::string& from, const std::string& to) {
+    const std::string file = CardWith(has);
+    std::string card = dir_.Read("vdir/" + file);
+    const std::size_t at = card.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " in " << card;
+    card.replace(at, from.size(), to);
+    dir_.Write("vdir/" + file, card);
+  }
+  ContactRecord* Find(std::vector<ContactRecord>& records, const std::string& last) {
+    for (ContactRecord& r : records)
+      if (r.lastName.Trimmed() == last) return &r;
+    return nullptr;
+  }
+  // Both orders of the README's sequence, export first or import first.
+  void Sync(bool importFirst) {
+    if (importFirst) {
+      EXPECT_EQ(Verb({"--import-vcard", "vdir"}).status, 0);
+      EXPECT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+    } else {
+      EXPECT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+      EXPECT_EQ(Verb({"--import-vcard", "vdir"}).status, 0);
+      EXPECT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+    }
+  }
+  // Every contact has one card that reads back as it; no card is left over.
+  void ExpectSame() {
+    std::multiset<std::string> here, there;
+    for (const ContactRecord& r : Stored()) {
+      ContactRecord c = r;
+      c.stamp.Clear();
+      here.insert(std::string(reinterpret_cast<const char*>(&c), sizeof c));
+    }
+    for (const auto& [file, text] : Cards()) {
+      ContactRecord r;
+      ImportTally tally;
+      ASSERT_TRUE(ContactOfVCard(ReadVCards(text).at(0), r, tally)) << file;
+      r.stamp.Clear();
+      there.insert(std::string(reinterpret_cast<const char*>(&r), sizeof r));
+    }
+    EXPECT_EQ(here, there);
+  }
+};
+
+TEST_F(VdirSyncTest, EveryRuleInEitherOrder) {
+  for (const bool importFirst : {true, false}) {
+    SCOPED_TRACE(importFirst ? "import first" : "export first");
+    std::filesystem::remove_all(dir_.File("vdir"));
+    Store({Stamped(Individual("Adams", "Ann", "555-0001"), "01-01-2026 100"),
+           Stamped(Individual("Baker", "Bo", "555-0002"), "01-01-2026 100"),
+           Stamped(Individual("Cole", "Cy", "555-0003"), "01-01-2026 100"),
+           Stamped(Individual("Dunn", "Dee", "555-0004"), "01-01-2026 100"),
+           Stamped(Individual("Eve", "Ed", "555-0005"), "01-01-2026 100"),
+           Stamped(Individual("Ford", "Flo", "555-0006"), "01-01-2026 100"),
+           Stamped(Individual("Gray", "Gus", "555-0007"), "01-01-2026 100"),
+           Stamped(Individual("Hall", "Hy", "555-0008"), "01-01-2026 100")});
+    ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+    ExpectSame();
+    // There: Baker deleted; Cole's phone changed without a new REV; Dunn's e-mail added
+    // (while Dunn's phone changes here); Eve's phone changed, newer (as Eve's here);
+    // Ford changed after he was deleted here; Gray deleted while changed here.
+    std::filesystem::remove(dir_.File("vdir/" + CardWith("N:Baker")));
+    EditCard("N:Cole", "tel:555-0003", "tel:555-3333");
+    EditCard("N:Dunn", "END:VCARD", "EMAIL:dee@example.com\r\nEND:VCARD");
+    EditCard("N:Eve", "tel:555-0005", "tel:555-5555");
+    EditCard("N:Eve", "REV:", "REV:20300101T000000Z\r\nX-OLD-REV:");
+    EditCard("N:Ford", "tel:555-0006", "tel:555-6666");
+    std::filesystem::remove(dir_.File("vdir/" + CardWith("N:Gray")));
+    // Here: Adams deleted, Dunn's and Eve's phones, Gray's phone, Ford deleted, Hall
+    // renamed.
+    std::vector<ContactRecord> here = Stored();
+    Find(here, "Dunn")->phone.Set("555-4444");
+    Find(here, "Eve")->phone.Set("555-0000");
+    Find(here, "Gray")->phone.Set("555-7777");
+    Find(here, "Hall")->lastName.Set("Hill");
+    for (const char* gone : {"Adams", "Ford"})
+      std::erase_if(here, [gone](const ContactRecord& r) { return r.lastName.Trimmed() == gone; });
+    Store(here);
+    const std::string removedBefore = dir_.Exists("vdir/.rolvane-removed") ? dir_.Read("vdir/.rolvane-removed") : "";
+    Sync(importFirst);
+    std::vector<ContactRecord> now = Stored();
+    std::string names;
+    for (const ContactRecord& r : now) names += r.lastName.Trimmed() + " ";
+    EXPECT_EQ(names, "Cole Dunn Eve Ford Gray Hill ") << "Adams and Baker gone, Ford back, Gray kept";
+    EXPECT_EQ(Find(now, "Cole")->phone.Trimmed(), "555-3333") << "a server edit that kept its REV";
+    EXPECT_EQ(Find(now, "Dunn")->phone.Trimmed(), "555-4444");
+    EXPECT_EQ(Find(now, "Dunn")->email.Trimmed(), "dee@example.com") << "merged field by field";
+    EXPECT_EQ(Find(now, "Eve")->phone.Trimmed(), "555-5555") << "the newer side of a conflict";
+    EXPECT_EQ(Find(now, "Ford")->phone.Trimmed(), "555-6666");
+    EXPECT_EQ(Find(now, "Gray")->phone.Trimmed(), "555-7777");
+    EXPECT_NE(dir_.Read("vdir/" + CardWith("N:Eve")).find("X-OLD-REV:"), std::string::npos);
+    EXPECT_NE(dir_.Read("vdir/" + CardWith("N:Hill")).find("tel:555-0008"), std::string::npos) << "renamed, same card";
+    const std::string removed = dir_.Read("vdir/.rolvane-removed").substr(removedBefore.size());
+    EXPECT_NE(removed.find("N:Baker;Bo;;;"), std::string::npos) << removed;
+    EXPECT_EQ(removed.find("N:Adams"), std::string::npos);
+    ExpectSame();
+    // Nothing more to do, either way.
+    EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 0 written, 6 unchanged, 0 removed\n");
+    EXPECT_NE(Verb({"--import-vcard", "vdir"}).out.find("0 added, 0 replaced, 0 filled"), std::string::npos);
+  }
+}
+
+TEST_F(VdirSyncTest, ConflictsAreNamedAndDeletionsElsewhereSaySo) {
+  Store({Stamped(Individual("Adams", "Ann", "555-0001"), "01-01-2026 100"),
+         Stamped(Individual("Baker", "Bo", "555-0002"), "01-01-2026 100")});
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  EditCard("N:Adams", "tel:555-0001", "tel:555-1111");
+  EditCard("N:Adams", "REV:", "REV:20300101T000000Z\r\nX-OLD:");
+  std::filesystem::remove(dir_.File("vdir/" + CardWith("N:Baker")));
+  std::vector<ContactRecord> here = Stored();
+  here[0].phone.Set("555-2222");
+  Store(here);
+  const VerbRun run = Verb({"--import-vcard", "vdir", "--verbose"});
+  EXPECT_EQ(run.err, "rolvane: conflict: Ann Adams: phone taken from the server\n");
+  EXPECT_NE(run.out.find("rolvane: Bo Baker: removed (deleted elsewhere)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(", 0 unchanged, 1 removed (deleted elsewhere), 1 conflict\n"), std::string::npos) << run.out;
+  // Recovered by hand: the kept card comes back in as a contact of its own.
+  EXPECT_NE(Verb({"--import-vcard", "vdir/.rolvane-removed"}).out.find("rolvane: 1 added"), std::string::npos);
+  EXPECT_EQ(Stored().size(), 2u);
+}
+
+TEST_F(VdirSyncTest, TwoContactsOfOneNameAndAStateWithOddNames) {
+  Store({Stamped(Individual("Smith", "John", "555-0001"), "01-01-2026 100"),
+         Stamped(Individual("Smith", "John", "555-0002"), "01-01-2026 100")});
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  // The second one edited there, and its card renamed to a name with a blank and a "%".
+  const std::string second = CardWith("tel:555-0002");
+  std::filesystem::rename(dir_.File("vdir/" + second), dir_.File("vdir/John Smith %41.vcf"));
+  EditCard("tel:555-0002", "tel:555-0002", "tel:555-2222");
+  Sync(true);
+  const std::vector<ContactRecord> now = Stored();
+  ASSERT_EQ(now.size(), 2u);
+  std::set<std::string> phones{now[0].phone.Trimmed(), now[1].phone.Trimmed()};
+  EXPECT_EQ(phones, (std::set<std::string>{"555-0001", "555-2222"}));
+  EXPECT_EQ(Cards().size(), 2u);
+  EXPECT_TRUE(dir_.Exists("vdir/John Smith %41.vcf"));
+  EXPECT_EQ(UnescapeWord(EscapeWord("John Smith %41.vcf")), "John Smith %41.vcf");
+  EXPECT_NE(EscapeWord("a b.vcf"), EscapeWord("a%20b.vcf"));
+  ExpectSame();
+}
+
+// Random edits and deletions on both sides, round after round, against a model of the
+// rule: the two sides agree after each sync, and every contact is where the rule says.
+TEST_F(VdirSyncTest, RandomEditsOnBothSidesAgreeWithTheModel) {
+  std::mt19937 random(21);
+  struct Person {
+    std::string phone, email;
+  };
+  std::map<int, Person> model;
+  int nextId = 0;
+  auto last = [](int id) { return "P" + std::to_string(1000 + id); };
+  std::vector<ContactRecord> start;
+  for (; nextId < 12; ++nextId) {
+    model[nextId] = {"555-" + std::to_string(1000 + nextId), ""};
+    start.push_back(Stamped(Individual(last(nextId), "X", model[nextId].phone), "01-01-2026 100"));
+  }
+  Store(start);
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<ContactRecord> here = Stored();
+    std::map<int, Person> expected = model;
+    std::set<int> touchedHere, touchedThere, deletedHere;
+    auto pick = [&](const std::map<int, Person>& from) {
+      auto it = from.begin();
+      std::advance(it, static_cast<long>(random() % from.size()));
+      return it->first;
+    };
+    // Here: change a phone, delete one, add one.
+    for (int op = 0; op < 3 && !model.empty(); ++op) {
+      const int id = pick(model);
+      if (touchedHere.count(id) || deletedHere.count(id)) continue;
+      const int what = static_cast<int>(random() % 3);
+      if (what == 0) {
+        Find(here, last(id))->phone.Set("555-2" + std::to_string(round));
+        Find(here, last(id))->stamp.Set("06-01-2026 " + std::to_string(100 + round));
+        expected[id].phone = "555-2" + std::to_string(round);
+        touchedHere.insert(id);
+      } else if (what == 1) {
+        std::erase_if(here, [&](const ContactRecord& r) { return r.lastName.Trimmed() == last(id); });
+        expected.erase(id);
+        deletedHere.insert(id);
+      } else {
+        const int id2 = nextId++;
+        here.push_back(Stamped(Individual(last(id2), "X", "555-3" + std::to_string(round)), "06-01-2026 100"));
+        expected[id2] = {"555-3" + std::to_string(round), ""};
+      }
+    }
+    Store(here);
+    // There: an e-mail set (a field here never changes), a phone changed with a newer
+    // REV, a card deleted, a card made by a phone.
+    for (int op = 0; op < 3 && !model.empty(); ++op) {
+      const int id = pick(model);
+      const int what = static_cast<int>(random() % 4);
+      if (what == 3) {
+        const int id2 = nextId++;
+        dir_.Write("vdir/phone-" + std::to_string(id2) + ".vcf",
+                   Card("UID:phone-" + std::to_string(id2) + "\r\nFN:X " + last(id2) + "\r\nTEL;TYPE=CELL:555-5" +
+                        std::to_string(round) + "\r\nCLASS:PUBLIC\r\n"));
+        expected[id2] = {"555-5" + std::to_string(round), ""};
+        continue;
+      }
+      if (touchedThere.count(id)) continue;
+      touchedThere.insert(id);
+      const std::string file = CardOf(last(id));
+      std::string card = dir_.Read("vdir/" + file);
+      if (what == 0) {
+        const std::string mail = "r" + std::to_string(round) + "@example.com";
+        SetLine(card, "EMAIL", "EMAIL:" + mail);
+        if (deletedHere.count(id)) expected[id] = model[id];
+        expected[id].email = mail;
+        dir_.Write("vdir/" + file, card);
+      } else if (what == 1) {
+        SetLine(card, "TEL", "TEL;VALUE=uri:tel:555-4" + std::to_string(round));
+        SetLine(card, "REV", "REV:2030" + std::string(round < 10 ? "010" : "01") + std::to_string(round) + "T000000Z");
+        if (deletedHere.count(id)) expected[id] = model[id];
+        expected[id].phone = "555-4" + std::to_string(round);  // the newer side
+        dir_.Write("vdir/" + file, card);
+      } else {
+        std::filesystem::remove(dir_.File("vdir/" + file));
+        if (!touchedHere.count(id)) expected.erase(id);
+      }
+    }
+    Sync(random() % 2 == 0);
+    ExpectSame();
+    std::map<int, Person> actual;
+    for (const ContactRecord& r : Stored()) actual[std::stoi(r.lastName.Trimmed().substr(1)) - 1000] = {r.phone.Trimmed(), r.email.Trimmed()};
+    std::string ids;
+    for (const auto& [id, person] : expected) ids += (actual.count(id) ? " " : " missing ") + last(id) + (touchedHere.count(id) ? "h" : "") + (touchedThere.count(id) ? "t" : "") + (deletedHere.count(id) ? "d" : "");
+    ASSERT_EQ(actual.size(), expected.size()) << ids;
+    for (const auto& [id, person] : expected) {
+      ASSERT_TRUE(actual.count(id)) << last(id);
+      EXPECT_EQ(actual[id].phone, person.phone) << last(id);
+      EXPECT_EQ(actual[id].email, person.email) << last(id);
+    }
+    model = actual;
+  }
+}
+
+// A sync killed at any moment: the next one neither loses nor doubles a contact.
+TEST_F(VdirSyncTest, AKilledSyncLosesAndDoublesNothing) {
+  const std::vector<ContactRecord> start = NumberedContacts(200);
+  for (const bool killImport : {false, true})
+    for (const double delay : {0.0, 0.01, 0.03, 0.08}) {
+      SCOPED_TRACE(std::string(killImport ? "import" : "export") + " killed after " + std::to_string(delay));
+      std::filesystem::remove_all(dir_.File("vdir"));
+      Store(start);
+      ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+      // Changes on both sides: every fourth contact edited here, every ninth deleted
+      // there (those edited here too come back), 20 new there.
+      std::vector<ContactRecord> here = start;
+      for (std::size_t i = 0; i < here.size(); i += 4) here[i].email.Set("e" + std::to_string(i) + "@x");
+      Store(here);
+      std::size_t expected = start.size() + 20;
+      for (std::size_t i = 0; i < here.size(); i += 9) {
+        std::filesystem::remove(dir_.File("vdir/" + CardWith("N:Contact " + std::to_string(10001 + i).substr(1) + ";")));
+        expected -= i % 4 != 0;
+      }
+      for (int i = 0; i < 20; ++i)
+        dir_.Write("vdir/new" + std::to_string(i) + ".vcf", Card("UID:new" + std::to_string(i) + "\r\nN:New " + std::to_string(i) + ";Nn;;;\r\n"));
+      const std::vector<std::string> verb = {killImport ? "--import-vcard" : "--export-vcard", "vdir"};
+      RunInChildKilledAfter(
+          [&] {
+            std::vector<std::string> args = verb;
+            args.insert(args.begin(), "rolvane");
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            std::freopen("/dev/null", "w", stdout);
+            RunExchangeVerb(static_cast<int>(argv.size()), argv.data());
+          },
+          delay);
+      Sync(true);
+      const std::vector<ContactRecord> now = Stored();
+      EXPECT_EQ(now.size(), expected);
+      std::set<std::string> names;
+      for (const ContactRecord& r : now) names.insert(r.lastName.Trimmed());
+      EXPECT_EQ(names.size(), now.size()) << "a contact doubled";
+      ExpectSame();
+    }
+}
+
+}  // namespace
