@@ -307,8 +307,8 @@ class CardReader {
         revision = UnescapeText(p.value);
       } else if (n == kStampProperty) {
         exactStamp = UnescapeText(p.value);
-      } else if (n != "PRODID" && n != "UID" && n != "SOURCE" && !p.value.empty()) {
-        ++tally_.dropped;  // a birthday, a photo, a title...
+      } else if (n != "PRODID" && n != "UID" && n != "SOURCE") {
+        Drop(p);  // a birthday, a photo, a title...
       }
     }
 
@@ -341,7 +341,7 @@ class CardReader {
     record_.category.Set(std::string(1, CategoryCode(organization, personal)));
     for (std::size_t i = 0; i < categories.size(); ++i) {
       if (i < 3) Set("CATEGORIES", static_cast<int>(i), categories[i]);
-      else if (!categories[i].empty()) ++tally_.dropped;
+      else if (!categories[i].empty()) Dropped("CATEGORIES");
     }
     ReadStamp(revision, exactStamp);
     return true;
@@ -352,7 +352,11 @@ class CardReader {
     SetFieldUtf8(record_, FieldOf(property, component), utf8, tally_);
   }
   void Drop(const VCardProperty& p) {
-    if (!p.value.empty()) ++tally_.dropped;
+    if (!p.value.empty()) Dropped(p.name);
+  }
+  void Dropped(const std::string& property) {
+    ++tally_.dropped;
+    Note(tally_, "dropped " + property);
   }
   // True for the first of a property a record has one place for; a later one is dropped.
   bool First(bool& have, const VCardProperty& p) {
@@ -363,7 +367,7 @@ class CardReader {
     std::string value = Stripped(text ? UnescapeText(p.value) : p.value);
     if (value.empty()) return;
     if (have) {
-      ++tally_.dropped;
+      Dropped(p.name);
       return;
     }
     have = true;
@@ -391,7 +395,7 @@ class CardReader {
     std::vector<std::string> lines = NoteLines(text, width);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (i < 2) Set("NOTE", static_cast<int>(i), lines[i]);
-      else if (!lines[i].empty()) ++tally_.cut;
+      else if (!lines[i].empty()) Cut(tally_, FieldOf("NOTE", 1));
     }
   }
   void ReadStamp(const std::string& revision, const std::string& exactStamp) {
@@ -429,6 +433,21 @@ void FitNumber(std::string& number, std::size_t width) {
 
 }  // namespace
 
+std::string FieldName(const ContactFieldMapping& field) {
+  std::string word = field.column;
+  for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return word;
+}
+
+void Note(ImportTally& tally, const std::string& what) {
+  if (tally.notes) *tally.notes += (tally.notes->empty() ? "" : ", ") + what;
+}
+
+void Cut(ImportTally& tally, const ContactFieldMapping& field) {
+  ++tally.cut;
+  Note(tally, "cut " + FieldName(field));
+}
+
 void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::string_view utf8,
                   ImportTally& tally) {
   char* out = reinterpret_cast<char*>(&record) + field.offset;
@@ -451,12 +470,14 @@ void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::
   std::string text(utf8);
   for (char& c : text)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  const long unmappable = tally.unmappable;
   std::string bytes = Utf8ToCp437(text, &tally.unmappable);
+  if (tally.unmappable != unmappable) Note(tally, std::string("? in ") + FieldName(field));
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
   if (bytes.size() > field.width && std::strcmp(field.property, "TEL") == 0 && field.component != 1)
     FitNumber(bytes, field.width);
   if (bytes.size() > field.width) {
-    ++tally.cut;
+    Cut(tally, field);
     bytes.resize(field.width);
   }
   std::memcpy(out, bytes.data(), bytes.size());

@@ -28,7 +28,13 @@ struct ImportTally {
   long unmappable = 0;  // characters without a code page 437 form, stored as "?"
   long cut = 0;         // texts longer than their field
   long nameless = 0;    // cards with no name at all, left out
+  std::string* notes = nullptr;  // when set, each of them named ("dropped BDAY, cut e-mail")
 };
+// The field as messages name it ("e-mail", "address line 1").
+std::string FieldName(const ContactFieldMapping& field);
+// A note of what a contact lost on its way in, and a text cut to its field.
+void Note(ImportTally& tally, const std::string& what);
+void Cut(ImportTally& tally, const ContactFieldMapping& field);
 
 // The field's text as UTF-8, without its trailing blanks.
 std::string FieldUtf8(const ContactRecord& record, const ContactFieldMapping& field);

@@ -117,7 +117,18 @@ std::string ReadHostFile(const std::string& hostPath) { return ReadWholeHostFile
 LargeText ReadLargeHostFile(const std::string& hostPath) { return ReadWholeHostFile<LargeText>(hostPath); }
 
 void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
-  const FileNumber file = OpenRandom(DosPathOf(hostPath), 1);
-  ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
-  CloseFile(file);
+  auto write = [&bytes](const std::string& path) {
+    const FileNumber file = OpenRandom(DosPathOf(path), 1);
+    ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
+    CloseFile(file);
+  };
+  struct stat st;
+  if (lstat(hostPath.c_str(), &st) == 0) return write(hostPath);
+  // A new file is made under a hidden name and then given its own, so that a crash
+  // never leaves an empty or half-written file where a card or a state is looked for.
+  const std::size_t slash = hostPath.rfind('/');
+  const std::string temp = hostPath.substr(0, slash + 1) + "." + hostPath.substr(slash + 1) + kNewFileSuffix;
+  if (lstat(temp.c_str(), &st) == 0) DeleteFile(DosPathOf(temp));  // left by a crash
+  write(temp);
+  RenameFile(DosPathOf(temp), DosPathOf(hostPath));
 }

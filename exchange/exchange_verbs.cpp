@@ -31,6 +31,9 @@
 
 namespace {
 
+// --verbose: each contact named with what was done to it.
+bool verbose = false;
+
 // A failure already worded for standard error.
 struct VerbFailure : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -111,6 +114,7 @@ void ReadContactCards(const std::string& file, std::string_view text, ImportedBa
       try {
         ReadVCards(piece.text, [&piece](const VCard& card) {
           ImportedContact& in = piece.contacts.emplace_back();
+          piece.tally.notes = verbose ? &in.notes : nullptr;
           if (!ContactOfVCard(card, in.record, piece.tally)) {
             piece.contacts.pop_back();
             return;
@@ -166,8 +170,6 @@ std::vector<ContactRecord> Contacts() {
 }
 
 // --- export ---
-
-bool verbose = false;
 
 void PrintLog(const std::vector<std::string>& log) {
   if (!verbose) return;

@@ -36,11 +36,7 @@ FieldSet ChangedFields(const ContactRecord& from, const ContactRecord& to) {
   return changed;
 }
 
-std::string FieldWord(std::size_t field) {
-  std::string word = kContactFields[field].column;
-  for (char& c : word) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return word;
-}
+std::string FieldWord(std::size_t field) { return FieldName(kContactFields[field]); }
 
 ContactRecord MergeThreeWay(const ContactRecord& base, const ContactRecord& here, const ContactRecord& there,
                             std::vector<FieldConflict>& conflicts) {

@@ -205,7 +205,7 @@ MergeCounts MergeImported(ContactList& contacts, std::vector<KeywordRecord>& key
         catalogue.Adopt(record);
         added.push_back(&record);
         ++counts.added;
-        counts.log.push_back(FormattedName(record) + ": added");
+        counts.log.push_back(FormattedName(record) + ": added" + (in.notes.empty() ? "" : "; " + in.notes));
         if (first >= 0) counts.duplicates.push_back(FormattedName(record));
         continue;
       }
@@ -219,10 +219,10 @@ MergeCounts MergeImported(ContactList& contacts, std::vector<KeywordRecord>& key
         }
         current = record;
         ++counts.replaced;
-        counts.log.push_back(FormattedName(record) + ": replaced");
+        counts.log.push_back(FormattedName(record) + ": replaced" + (in.notes.empty() ? "" : "; " + in.notes));
       } else if (FillContact(current, record, in.saysClass).any()) {
         ++counts.filled;
-        counts.log.push_back(FormattedName(current) + ": filled");
+        counts.log.push_back(FormattedName(current) + ": filled" + (in.notes.empty() ? "" : "; " + in.notes));
       } else {
         ++counts.skipped;
         continue;

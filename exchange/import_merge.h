@@ -32,6 +32,7 @@ struct ImportedContact {
   std::string uid;  // as the card gave it, or empty
   bool saysClass = false;  // the card gave a CLASS (public or personal)
   bool nameExact = true;   // its name went into the record unchanged (no "?", not cut)
+  std::string notes;       // what it lost on the way in, when asked for
 };
 
 // Contacts brought in, in the order they came, as the batches they were read in.

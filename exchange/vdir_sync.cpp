@@ -172,6 +172,12 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
   return b;
 }
 
+// A line about a card's contact, with what it lost on the way in.
+std::string Noted(std::string line, const VdirCard& card) {
+  if (!card.notes.empty()) line += "; " + card.notes;
+  return line;
+}
+
 std::string CardPath(const Vdir& vdir, const std::string& file) { return vdir.dir + "/" + file; }
 
 std::string CardOf(const ContactRecord& record, const std::string& uid) {
@@ -219,7 +225,9 @@ Vdir ReadVdir(const std::string& dir) {
       std::vector<VCard> cards = ReadVCards(card.text);
       if (cards.size() != 1) throw ExchangeError(1, cards.empty() ? "no card in the file" : "more than one card in the file");
       card.facts = FactsOfCard(cards[0]);
+      card.tally.notes = &card.notes;
       card.named = ContactOfVCard(cards[0], card.record, card.tally);
+      card.tally.notes = nullptr;
       card.readable = true;
     } catch (const ExchangeError& e) {
       card.fault = CardPath(vdir, file) + ":" + std::to_string(e.line()) + ": " + e.what();
@@ -275,7 +283,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       catalogue.Adopt(card->record);
       bindCard(entry, *card, card->record);
       ++counts.added;
-      counts.log.push_back(Name(card->record) + ": added again (changed elsewhere after it was deleted here)");
+      counts.log.push_back(Noted(Name(card->record) + ": added again (changed elsewhere after it was deleted here)", *card));
       continue;
     }
     const auto ri = static_cast<std::size_t>(r);
@@ -307,7 +315,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       const FieldSet fields = ChangedFields(here, card->record);
       if (fields.none()) ++counts.unchanged;
       else ++counts.replaced;
-      if (fields.any()) counts.log.push_back(Name(card->record) + ": replaced (" + FieldList(fields) + ")");
+      if (fields.any()) counts.log.push_back(Noted(Name(card->record) + ": replaced (" + FieldList(fields) + ")", *card));
       replace(ri, card->record);
       bindCard(entry, *card, card->record);
       continue;
@@ -317,7 +325,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     const FieldSet fields = ChangedFields(here, merged);
     if (fields.any()) {
       ++counts.replaced;
-      counts.log.push_back(Name(merged) + ": merged (" + FieldList(fields) + " from the server)");
+      counts.log.push_back(Noted(Name(merged) + ": merged (" + FieldList(fields) + " from the server)", *card));
     } else {
       ++counts.unchanged;
     }
@@ -359,7 +367,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       const FieldSet fields = FillContact(filled, card.record, card.facts.saysClass);
       if (fields.any()) {
         ++counts.filled;
-        counts.log.push_back(Name(filled) + ": filled (" + FieldList(fields) + ")");
+        counts.log.push_back(Noted(Name(filled) + ": filled (" + FieldList(fields) + ")", card));
         replace(ri, filled);
       } else {
         ++counts.unchanged;
@@ -371,7 +379,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     catalogue.Adopt(card.record);
     bindCard({}, card, card.record);
     ++counts.added;
-    counts.log.push_back(Name(card.record) + ": added");
+    counts.log.push_back(Noted(Name(card.record) + ": added", card));
     if (keys.count(key)) counts.duplicates.push_back(Name(card.record));
     keys.insert(key);
   }

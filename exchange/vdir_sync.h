@@ -36,6 +36,7 @@ struct VdirCard {
   ContactRecord record;
   CardFacts facts;
   ImportTally tally;
+  std::string notes;  // what its contact lost on the way in ("dropped BDAY, cut e-mail")
 };
 
 // The vdir as read before anything is changed: its state and every card file.

@@ -428,35 +428,42 @@ TEST_F(VdirSyncTest, RandomEditsOnBothSidesAgreeWithTheModel) {
 // A sync killed at any moment: the next one neither loses nor doubles a contact.
 TEST_F(VdirSyncTest, AKilledSyncLosesAndDoublesNothing) {
   const std::vector<ContactRecord> start = NumberedContacts(200);
-  for (const bool killImport : {false, true})
-    for (const double delay : {0.0, 0.01, 0.03, 0.08}) {
-      SCOPED_TRACE(std::string(killImport ? "import" : "export") + " killed after " + std::to_string(delay));
-      std::filesystem::remove_all(dir_.File("vdir"));
-      Store(start);
-      ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
-      // Changes on both sides: every fourth contact edited here, every ninth deleted
-      // there (those edited here too come back), 20 new there.
-      std::vector<ContactRecord> here = start;
-      for (std::size_t i = 0; i < here.size(); i += 4) here[i].email.Set("e" + std::to_string(i) + "@x");
-      Store(here);
-      std::size_t expected = start.size() + 20;
-      for (std::size_t i = 0; i < here.size(); i += 9) {
-        std::filesystem::remove(dir_.File("vdir/" + CardWith("N:Contact " + std::to_string(10001 + i).substr(1) + ";")));
-        expected -= i % 4 != 0;
-      }
-      for (int i = 0; i < 20; ++i)
-        dir_.Write("vdir/new" + std::to_string(i) + ".vcf", Card("UID:new" + std::to_string(i) + "\r\nN:New " + std::to_string(i) + ";Nn;;;\r\n"));
-      const std::vector<std::string> verb = {killImport ? "--import-vcard" : "--export-vcard", "vdir"};
-      RunInChildKilledAfter(
-          [&] {
-            std::vector<std::string> args = verb;
-            args.insert(args.begin(), "rolvane");
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            std::freopen("/dev/null", "w", stdout);
-            RunExchangeVerb(static_cast<int>(argv.size()), argv.data());
-          },
-          delay);
+  std::size_t expected = 0;
+  // The vdir synced, then changes on both sides: every fourth contact edited here, every
+  // ninth deleted there (those edited here too come back), 60 new here, 20 new there.
+  auto prepare = [&] {
+    std::filesystem::remove_all(dir_.File("vdir"));
+    Store(start);
+    ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+    std::vector<ContactRecord> here = start;
+    for (std::size_t i = 0; i < here.size(); i += 4) here[i].email.Set("e" + std::to_string(i) + "@x");
+    for (int i = 0; i < 60; ++i) here.push_back(Individual("Here " + std::to_string(i), "Hh"));
+    Store(here);
+    expected = start.size() + 60 + 20;
+    std::map<std::string, std::string> fileOf;  // "Contact 0001" -> its card's file
+    for (const auto& [file, text] : Cards()) fileOf[text.substr(text.find("\nN:") + 3, 12)] = file;
+    for (std::size_t i = 0; i < start.size(); i += 9) {
+      ASSERT_EQ(fileOf.count(here[i].lastName.Trimmed()), 1u);
+      std::filesystem::remove(dir_.File("vdir/" + fileOf[here[i].lastName.Trimmed()]));
+      expected -= i % 4 != 0;
+    }
+    for (int i = 0; i < 20; ++i)
+      dir_.Write("vdir/new" + std::to_string(i) + ".vcf",
+                 Card("UID:new" + std::to_string(i) + "\r\nN:New " + std::to_string(i) + ";Nn;;;\r\n"));
+  };
+  for (const char* verb : {"--export-vcard", "--import-vcard"}) {
+    auto run = [verb] {
+      std::string args[] = {"rolvane", verb, "vdir"};
+      char* argv[] = {args[0].data(), args[1].data(), args[2].data()};
+      std::freopen("/dev/null", "w", stdout);
+      RunExchangeVerb(3, argv);
+    };
+    prepare();
+    const double whole = RunInChildKilledAfter(run, -1);
+    for (const double part : {0.1, 0.25, 0.4, 0.55, 0.7, 0.85}) {
+      SCOPED_TRACE(std::string(verb) + " killed after " + std::to_string(part) + " of its " + std::to_string(whole) + " s");
+      prepare();
+      RunInChildKilledAfter(run, part * whole);
       Sync(true);
       const std::vector<ContactRecord> now = Stored();
       EXPECT_EQ(now.size(), expected);
@@ -465,6 +472,7 @@ TEST_F(VdirSyncTest, AKilledSyncLosesAndDoublesNothing) {
       EXPECT_EQ(names.size(), now.size()) << "a contact doubled";
       ExpectSame();
     }
+  }
 }
 
 }  // namespace
