@@ -298,13 +298,17 @@ TEST_F(VdirSyncTest, ConflictsAreNamedAndDeletionsElsewhereSaySo) {
   std::vector<ContactRecord> here = Stored();
   here[0].phone.Set("555-2222");
   Store(here);
+  dir_.Write("vdir/cole.vcf", Card("N:Cole;Cy;;;\r\nTEL:555-0003\r\nTEL:555-0004\r\nBDAY:1990-01-01\r\n"
+                                   "EMAIL:cy.cole.with.an.address.too.long.for.the.field@example.com\r\n"));
   const VerbRun run = Verb({"--import-vcard", "vdir", "--verbose"});
+  EXPECT_NE(run.out.find("rolvane: Cy Cole: added; dropped TEL, dropped BDAY, cut e-mail\n"), std::string::npos)
+      << run.out;
   EXPECT_EQ(run.err, "rolvane: conflict: Ann Adams: phone taken from the server\n");
   EXPECT_NE(run.out.find("rolvane: Bo Baker: removed (deleted elsewhere)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(", 0 unchanged, 1 removed (deleted elsewhere), 1 conflict\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(", 0 unchanged, 1 removed (deleted elsewhere), 1 conflict, 1 text cut"), std::string::npos) << run.out;
   // Recovered by hand: the kept card comes back in as a contact of its own.
   EXPECT_NE(Verb({"--import-vcard", "vdir/.rolvane-removed"}).out.find("rolvane: 1 added"), std::string::npos);
-  EXPECT_EQ(Stored().size(), 2u);
+  EXPECT_EQ(Stored().size(), 3u);
 }
 
 TEST_F(VdirSyncTest, TwoContactsOfOneNameAndAStateWithOddNames) {
