@@ -229,3 +229,45 @@ e2e_quit() {
   e2e_keys y
   e2e_expect_gone 0
 }
+
+# Milliseconds on the clock e2e_seen_ms reads.
+e2e_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# e2e_watch_for TEXT: from now on the pane's output is watched, as the terminal gets it,
+# for TEXT; e2e_seen_ms then gives the moment (e2e_now_ms) it first came, waiting for it
+# up to the timeout. Measures how long the program takes to show something without the
+# delay of looking at the screen again and again.
+e2e_watch_for() {
+  cat >"$E2E_DIR/watch.py" <<'PY'
+import os, sys, time
+text, out = sys.argv[1].encode(), sys.argv[2]
+open(out + ".ready", "w").close()
+tail = b""
+while True:
+    chunk = os.read(0, 65536)
+    if not chunk:
+        break
+    tail = tail[-len(text):] + chunk
+    if text in tail:
+        with open(out + ".part", "w") as f:
+            f.write(str(time.time_ns() // 1000000))
+        os.rename(out + ".part", out)
+        break
+PY
+  rm -f "$E2E_DIR/seen" "$E2E_DIR/seen.ready"
+  e2e_tmux pipe-pane -o "python3 '$E2E_DIR/watch.py' '$1' '$E2E_DIR/seen'"
+  e2e_wait_for_file "$E2E_DIR/seen.ready" "the watch on the terminal did not start"
+}
+e2e_seen_ms() {
+  e2e_wait_for_file "$E2E_DIR/seen" "what was watched for never reached the terminal"
+  cat "$E2E_DIR/seen"
+}
+# e2e_wait_for_file FILE MESSAGE: until FILE is there, or fails with MESSAGE.
+e2e_wait_for_file() {
+  local tries=$((E2E_TIMEOUT * 100))
+  until [ -e "$1" ]; do
+    tries=$((tries - 1))
+    [ "$tries" -gt 0 ] || e2e_fail "$2"
+    sleep 0.01
+  done
+}

@@ -9,7 +9,6 @@ generate() { "$E2E_BUILD/rvgenerate" "$1" "$E2E_HOME/CONTACT.DAT" --seed 7 || e2
 put_record() {
   printf '%s' "$2" | dd of="$E2E_HOME/CONTACT.DAT" bs=533 seek=$(($1 - 1)) conv=notrunc status=none
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # F5 on 100,000 contacts in random order: the counter ends on the last pass.
 generate 100000
@@ -35,10 +34,7 @@ e2e_wait_at 3 5 "Last Qqxqq" 30
 e2e_expect_at 23 2 "Searching For -> QQXQQ : Looking at record:  100000  of  100000 "
 e2e_keys Escape
 e2e_wait_for "100000  RECORDS"
-e2e_keys Escape
-e2e_wait_for "Really Quit (Y/n)"
-e2e_keys y
-e2e_expect_gone 0
+e2e_quit
 echo "ok: the last progress lines"
 
 # search_a_million: starts the program on 1,000,000 contacts and a search that finds
@@ -54,56 +50,24 @@ search_a_million() {
   e2e_wait_for "Looking at record:" 60
 }
 
-# watch_for TEXT: from now on, the moment TEXT first reaches the terminal (in ms, as
-# now_ms counts them) is written to $E2E_DIR/seen, straight from the pane's output.
-cat >"$E2E_DIR/watch.py" <<'PY'
-import os, sys, time
-text, out = sys.argv[1].encode(), sys.argv[2]
-open(out + ".ready", "w").close()
-tail = b""
-while True:
-    chunk = os.read(0, 65536)
-    if not chunk:
-        break
-    tail = tail[-len(text):] + chunk
-    if text in tail:
-        with open(out, "w") as f:
-            f.write(str(time.time_ns() // 1000000))
-        break
-PY
-watch_for() {
-  rm -f "$E2E_DIR/seen" "$E2E_DIR/seen.ready"
-  e2e_tmux pipe-pane -o "python3 '$E2E_DIR/watch.py' '$1' '$E2E_DIR/seen'"
-  local tries=100
-  until [ -e "$E2E_DIR/seen.ready" ]; do
-    tries=$((tries - 1))
-    [ "$tries" -gt 0 ] || e2e_fail "the watch on the terminal did not start"
-    sleep 0.05
-  done
-}
-
 search_a_million
-watch_for "RECORDS"  # the main screen's count line; no screen of the search has it
-started=$(now_ms)
+e2e_watch_for "RECORDS"  # the main screen's count line; no screen of the search has it
+started=$(e2e_now_ms)
 e2e_keys Escape
 e2e_wait_for "1000000  RECORDS" 5
-[ -s "$E2E_DIR/seen" ] || e2e_fail "the main screen never reached the terminal's output"
-elapsed=$(($(cat "$E2E_DIR/seen") - started))
+elapsed=$(($(e2e_seen_ms) - started))
 [ "$elapsed" -le 50 ] || e2e_fail "Esc took ${elapsed} ms to stop a search of 1,000,000 contacts"
 echo "Esc: main screen back ${elapsed} ms after the key"
-e2e_keys Escape
-e2e_wait_for "Really Quit (Y/n)"
-e2e_keys y
-e2e_expect_gone 0
+e2e_quit
 
 search_a_million
-started=$(now_ms)
+started=$(e2e_now_ms)
 kill -s TERM "$E2E_PID"
 # Gone, or a zombie tmux has yet to reap: either way the program has ended.
 until case "$(ps -o stat= -p "$E2E_PID" 2>/dev/null)" in "" | Z*) true ;; *) false ;; esac; do
-  [ $(($(now_ms) - started)) -lt 5000 ] || e2e_fail "SIGTERM did not end the search"
+  [ $(($(e2e_now_ms) - started)) -lt 5000 ] || e2e_fail "SIGTERM did not end the search"
 done
-elapsed=$(($(now_ms) - started))
+elapsed=$(($(e2e_now_ms) - started))
 e2e_expect_gone 143
 [ "$elapsed" -le 50 ] || e2e_fail "SIGTERM took ${elapsed} ms to end a search of 1,000,000 contacts"
 echo "SIGTERM: ended ${elapsed} ms after the signal"
