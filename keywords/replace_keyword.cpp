@@ -83,7 +83,8 @@ void ReplaceKeywordInRecords(const std::string& oldKeyword, const std::string& n
     PrintAt(14, 62, "entries found...");
     PrintAt(16, 62, "Please wait...");
     PresentScreen();
-    // Read a block at a time and changed in the file's own memory: the file is held once.
+    // The records are read a block at a time and changed in the file's own memory, so
+    // the file is held once.
     VisitRecords(file, [&](const ContactRecord& r, long n) {
       if (!Carries(r, old)) return false;
       ContactRecord changed = r;
