@@ -91,7 +91,9 @@ Bytes ReadWholeHostFile(const std::string& hostPath) {
     close(fd);
     throw DosError(dos::kPathFileAccessError, hostPath + ": not a plain file");
   }
-  Bytes bytes(static_cast<std::size_t>(st.st_size), '\0');
+  // One byte more than the file holds, so that its end is seen without making room for
+  // a growth that does not come (a vdir's thousands of cards are read one by one).
+  Bytes bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
   std::size_t done = 0;
   for (;;) {
     if (done == bytes.size()) bytes.resize(done + 65536);  // it grew meanwhile
@@ -117,18 +119,15 @@ std::string ReadHostFile(const std::string& hostPath) { return ReadWholeHostFile
 LargeText ReadLargeHostFile(const std::string& hostPath) { return ReadWholeHostFile<LargeText>(hostPath); }
 
 void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
-  auto write = [&bytes](const std::string& path) {
-    const FileNumber file = OpenRandom(DosPathOf(path), 1);
-    ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
-    CloseFile(file);
-  };
+  // A new file is put in place whole, so that a crash never leaves an empty or
+  // half-written file where a card or a sync state is looked for.
   struct stat st;
-  if (lstat(hostPath.c_str(), &st) == 0) return write(hostPath);
-  // A new file is made under a hidden name and then given its own, so that a crash
-  // never leaves an empty or half-written file where a card or a state is looked for.
-  const std::size_t slash = hostPath.rfind('/');
-  const std::string temp = hostPath.substr(0, slash + 1) + "." + hostPath.substr(slash + 1) + kNewFileSuffix;
-  if (lstat(temp.c_str(), &st) == 0) DeleteFile(DosPathOf(temp));  // left by a crash
-  write(temp);
-  RenameFile(DosPathOf(temp), DosPathOf(hostPath));
+  if (lstat(hostPath.c_str(), &st) != 0) {
+    PutFileInPlace(hostPath, bytes);
+    SyncDirectoryOf(hostPath);
+    return;
+  }
+  const FileNumber file = OpenRandom(DosPathOf(hostPath), 1);
+  ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
+  CloseFile(file);
 }

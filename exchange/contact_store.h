@@ -37,6 +37,4 @@ std::string ReadHostFile(const std::string& hostPath);
 // The same for a file that may be large, in memory taken for a large buffer.
 using LargeText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
 LargeText ReadLargeHostFile(const std::string& hostPath);
-// A file that did not exist is first written as ".NAME" + kNewFileSuffix beside it.
 void WriteHostFile(const std::string& hostPath, const std::string& bytes);
-constexpr const char* kNewFileSuffix = ".rolvane-new";

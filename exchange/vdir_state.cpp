@@ -43,6 +43,13 @@ std::string_view RecordBytes(const ContactRecord& record) {
 
 }  // namespace
 
+bool HasVcfExtension(std::string_view name) {
+  if (name.size() < 5) return false;
+  std::string ext(name.substr(name.size() - 4));
+  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return ext == ".vcf";
+}
+
 std::string EscapeWord(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
@@ -104,6 +111,10 @@ VdirState ReadVdirState(const std::string& dir) {
     if (!ok) throw ExchangeError(line, "a damaged line in the sync state");
     entry.file = UnescapeWord(words[0]);
     entry.uid = UnescapeWord(words[1]);
+    // Only a card of the vdir itself: a name that is no path elsewhere.
+    if (entry.file[0] == '.' || entry.file.find_first_of("/\\") != std::string::npos ||
+        !HasVcfExtension(entry.file))
+      throw ExchangeError(line, "a damaged line in the sync state");
     state.entries.push_back(std::move(entry));
   }
   if (line == 0) throw ExchangeError(0, "the sync state is empty");

@@ -19,6 +19,9 @@ constexpr const char* kVdirRemovedFile = ".rolvane-removed";
 // What an earlier version kept instead: only the names of the files it wrote.
 constexpr const char* kLegacyExportList = ".rolvane-exported";
 
+// A name ending in .vcf, in any letter case: a card's file.
+bool HasVcfExtension(std::string_view name);
+
 struct VdirEntry {
   std::string file;  // the card's file name in the vdir
   std::string uid;

@@ -20,7 +20,8 @@
 
 namespace {
 
-// The card files of a vdir, by name (hidden files are no cards).
+// The card files of a vdir, by name. Hidden files are no cards, nor is a name the
+// program's paths cannot carry as it stands (a backslash would name a directory).
 std::vector<std::string> CardFiles(const std::string& dir) {
   std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
   if (!entries) ThrowErrno(errno, dir, true);
@@ -28,7 +29,7 @@ std::vector<std::string> CardFiles(const std::string& dir) {
   while (const dirent* e = readdir(entries.get())) {
     const std::string name = e->d_name;
     struct stat st;
-    if (HasVcfExtension(name) && name[0] != '.' && stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (HasVcfExtension(name) && name[0] != '.' && name.find('\\') == std::string::npos && stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
       names.push_back(name);
   }
   std::sort(names.begin(), names.end());
@@ -188,13 +189,6 @@ std::string CardOf(const ContactRecord& record, const std::string& uid) {
 
 }  // namespace
 
-bool HasVcfExtension(std::string_view name) {
-  if (name.size() < 5) return false;
-  std::string ext(name.substr(name.size() - 4));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext == ".vcf";
-}
-
 CardFacts FactsOfCard(const VCard& card) {
   CardFacts facts;
   VCard name;
@@ -231,6 +225,29 @@ Vdir ReadVdir(const std::string& dir) {
       card.readable = true;
     } catch (const ExchangeError& e) {
       card.fault = CardPath(vdir, file) + ":" + std::to_string(e.line()) + ": " + e.what();
+    }
+  }
+  // A vdir an earlier version exported to has only the list of the files it wrote: each
+  // of those cards is taken as synced with the contact it now reads as, so that one of a
+  // contact deleted here since is removed, not brought back.
+  const std::string legacy = dir + "/" + kLegacyExportList;
+  struct stat st;
+  if (!vdir.state.found && lstat(legacy.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    std::unordered_set<std::string> listed;
+    const std::string list = ReadHostFile(legacy);
+    for (std::size_t start = 0; start < list.size();) {
+      std::size_t end = list.find('\n', start);
+      if (end == std::string::npos) end = list.size();
+      listed.insert(list.substr(start, end - start));
+      start = end + 1;
+    }
+    for (const VdirCard& card : vdir.cards) {
+      if (!listed.count(card.file) || !card.named) continue;
+      VdirEntry& entry = vdir.state.entries.emplace_back();
+      entry.file = card.file;
+      entry.uid = card.facts.uid;
+      entry.cardHash = card.hash;
+      entry.base = entry.held = card.record;
     }
   }
   return vdir;
@@ -420,7 +437,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     names.insert(card.file.substr(0, card.file.size() - 4));
   }
   auto write = [&](VdirEntry entry, const std::string& text, const ContactRecord& record) {
-    WriteHostFile(CardPath(vdir, entry.file), text);
+    PutFileInPlace(CardPath(vdir, entry.file), text);
     entry.cardHash = BytesHash(text);
     entry.base = entry.held = record;
     next.push_back(std::move(entry));
@@ -529,6 +546,8 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
   }
   for (std::size_t c = 0; c < vdir.cards.size(); ++c)
     if (b.entryOfCard[c] < 0 && !cardTaken[c]) ++counts.kept;
+  // The cards' names are on the disk before the state that counts on them.
+  if (counts.written || counts.removed) SyncDirectoryOf(CardPath(vdir, kVdirStateFile));
   WriteNextState(vdir);
   return counts;
 }

@@ -23,9 +23,6 @@ struct CardFacts {
 };
 CardFacts FactsOfCard(const VCard& card);
 
-// A name ending in .vcf, in any letter case.
-bool HasVcfExtension(std::string_view name);
-
 struct VdirCard {
   std::string file;
   std::string text;

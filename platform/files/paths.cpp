@@ -538,6 +538,33 @@ void SyncDirectory(const std::string& hostDir) {
   close(fd);
 }
 
+void PutFileInPlace(const std::string& hostPath, const std::string& bytes) {
+  const std::string target = FollowLinks(hostPath);
+  const std::size_t slash = target.rfind('/');
+  const std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".new";
+  struct stat old;
+  const bool existed = stat(target.c_str(), &old) == 0;
+  unlink(temp.c_str());  // left by a crash
+  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) ThrowErrno(errno, temp, errno == ENOENT);
+  int err = 0;
+  for (std::size_t done = 0; err == 0 && done < bytes.size();) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) done += static_cast<std::size_t>(n);
+  }
+  if (err == 0 && existed && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
+  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    unlink(temp.c_str());
+    ThrowErrno(err, target);
+  }
+}
+
+void SyncDirectoryOf(const std::string& hostPath) { SyncDirectory(HostDirectoryOf(FollowLinks(hostPath))); }
+
 std::string ProgramDirectory() {
   std::error_code error;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);

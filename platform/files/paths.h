@@ -67,6 +67,13 @@ void LinkFile(const std::string& from, const std::string& to);
 // another copy may have it open, so this needs no change lock: only this process having
 // it open refuses (55). Throws 53 when the name does not exist.
 void RemoveSecondName(const std::string& dosPath);
+// Puts a whole file in place by host path: written under a hidden name beside it
+// (".NAME.new"), flushed, and renamed over it, a link followed and an existing file's
+// permissions kept, so that a crash leaves the old content or the new, never a part
+// and never an empty new file. The directory's entry is not flushed; SyncDirectoryOf
+// does that once for many files.
+void PutFileInPlace(const std::string& hostPath, const std::string& bytes);
+void SyncDirectoryOf(const std::string& hostPath);
 // Size of a file in bytes (as this process sees it when it has the file open); throws
 // 53 when it does not exist.
 long long FileLength(const std::string& dosPath);

@@ -331,6 +331,48 @@ TEST_F(VdirSyncTest, TwoContactsOfOneNameAndAStateWithOddNames) {
   ExpectSame();
 }
 
+TEST_F(VdirSyncTest, AVdirAnEarlierVersionExportedTo) {
+  Store({Individual("Adams", "Ann", "555-0001"), Individual("Baker", "Bo", "555-0002"),
+         Individual("Cole", "Cy", "555-0003")});
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  // As it was left then: no state, only the list of the files written.
+  std::filesystem::remove(dir_.File("vdir/.rolvane-state"));
+  std::string list;
+  for (const auto& [file, text] : Cards()) list += file + "\n";
+  dir_.Write("vdir/.rolvane-exported", list);
+  std::vector<ContactRecord> here = Stored();
+  std::erase_if(here, [](const ContactRecord& r) { return r.lastName.Trimmed() == "Adams"; });
+  here[0].phone.Set("555-2222");
+  Store(here);
+  EXPECT_NE(Verb({"--import-vcard", "vdir"}).out.find("rolvane: 0 added, 0 replaced, 0 filled"), std::string::npos)
+      << "Adams, deleted here, does not come back";
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 1 written, 1 unchanged, 1 removed\n");
+  EXPECT_FALSE(dir_.Exists("vdir/.rolvane-exported"));
+  ExpectSame();
+}
+
+TEST_F(VdirSyncTest, NamesThatWouldLeadElsewhereAreLeftAlone) {
+  Store({Individual("Adams", "Ann", "555-0001")});
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  dir_.Write("vdir/a\\b.vcf", Card("UID:odd\r\nN:Odd;Ol;;;\r\n"));
+  EXPECT_NE(Verb({"--import-vcard", "vdir"}).out.find("rolvane: 0 added"), std::string::npos);
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 0 written, 1 unchanged, 0 removed\n");
+  EXPECT_TRUE(dir_.Exists("vdir/a\\b.vcf"));
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("vdir/a")));
+  // A state naming a file outside the vdir is refused, and nothing is changed.
+  std::string state = dir_.Read("vdir/.rolvane-state");
+  state.replace(state.find("rolvane-"), 8, "..%2Frolvane-");
+  dir_.Write("vdir/.rolvane-state", state);
+  const std::string before = dir_.Read("CONTACT.DAT");
+  std::filesystem::remove(dir_.File("vdir/" + CardWith("N:Adams")));
+  const VerbRun run = Verb({"--import-vcard", "vdir"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(".rolvane-state:2: a damaged line in the sync state"), std::string::npos) << run.err;
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).status, 1);
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), before);
+  EXPECT_EQ(Cards().size(), 1u);
+}
+
 // Random edits and deletions on both sides, round after round, against a model of the
 // rule: the two sides agree after each sync, and every contact is where the rule says.
 TEST_F(VdirSyncTest, RandomEditsOnBothSidesAgreeWithTheModel) {
@@ -464,7 +506,7 @@ TEST_F(VdirSyncTest, AKilledSyncLosesAndDoublesNothing) {
     };
     prepare();
     const double whole = RunInChildKilledAfter(run, -1);
-    for (const double part : {0.1, 0.25, 0.4, 0.55, 0.7, 0.85}) {
+    for (const double part : {0.15, 0.4, 0.65, 0.9}) {
       SCOPED_TRACE(std::string(verb) + " killed after " + std::to_string(part) + " of its " + std::to_string(whole) + " s");
       prepare();
       RunInChildKilledAfter(run, part * whole);

@@ -183,4 +183,23 @@ TEST_F(PathsTest, AFileOpenHereIsNotDeletedOrReplacedUnderneath) {
   EXPECT_FALSE(FileExists("CONTACT.DAT"));
 }
 
+TEST_F(PathsTest, AFilePutInPlaceKeepsItsModeAndLinkAndLeavesNothingBeside) {
+  PutFileInPlace(Host("new.vcf"), "new");
+  EXPECT_EQ(Read("new.vcf"), "new");
+  Write("card.vcf", "old");
+  chmod(Host("card.vcf").c_str(), 0640);
+  ASSERT_EQ(symlink("card.vcf", Host("link.vcf").c_str()), 0);
+  Write(".card.vcf.new", "left by a crash");
+  PutFileInPlace(Host("link.vcf"), "changed");
+  SyncDirectoryOf(Host("link.vcf"));
+  EXPECT_EQ(Read("card.vcf"), "changed");
+  struct stat st;
+  ASSERT_EQ(lstat(Host("link.vcf").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(Host("card.vcf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_FALSE(std::filesystem::exists(Host(".card.vcf.new")));
+  EXPECT_THROW(PutFileInPlace(Host("no/such/dir.vcf"), "x"), DosError);
+}
+
 }  // namespace
