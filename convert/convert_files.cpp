@@ -95,16 +95,22 @@ std::optional<FileSet> FileSetFor(DosKey key) {
   return FileSet{"contacts" + extension, "keywords" + extension, "contact" + extension, "keyword" + extension};
 }
 
+std::string PartialFileName(const FileSet& set) { return set.newContacts + ".new"; }
+
+// The new contact file is built beside the old one and renamed into its place (onto a
+// link's target, as the data files are written) once complete: a failure or a kill
+// leaves the old file as it was, and what was converted so far in the partial file.
 void ConvertFileSet(const FileSet& set) {
   RequireOldFile(set.oldContacts);
   RequireOldFile(set.oldKeywords);
-  // The command interpreter reports its own failure; the conversion goes on.
+  // The command interpreter reports its own failure; the conversion goes on. Its copy
+  // goes in whole or not at all, as every write-back does.
   RunShellCommand("copy " + set.oldKeywords + " " + set.newKeywords);
 
   const FileNumber old = OpenRandom(set.oldContacts, kLegacyContactLength);
   const long n = RecordCount(old);
   WriteLine("Old file contains " + PrintedNumber(static_cast<double>(n)) + " records. working...");
-  const FileNumber converted = CreateRandom(set.newContacts, kContactLength);
+  AppendFile converted(PartialFileName(set));
   long shown = 0;
   LongWork work([&] {
     if (shown > 0) PrintAt(24, 1, "converting number " + PrintedNumber(static_cast<double>(shown)));
@@ -114,9 +120,12 @@ void ConvertFileSet(const FileSet& set) {
     work.Step();
     LegacyContactRecord record;
     GetRecord(old, i, record);
-    PutRecord(converted, i, ConvertedRecord(record, NewStamp()));
+    const ContactRecord result = ConvertedRecord(record, NewStamp());
+    converted.Append({reinterpret_cast<const char*>(&result), sizeof result});
   }
+  converted.Finish();
   CloseAllFiles();
+  ReplaceFile(PartialFileName(set), set.newContacts);
 }
 
 int RunConverter() {
@@ -140,7 +149,6 @@ int RunConverter() {
     PresentScreen();
     return 1;
   } catch (const DosError& e) {
-    // What was converted so far stays: the new contact file gets those records.
     try {
       CloseAllFiles();
     } catch (const DosError&) {
@@ -148,6 +156,12 @@ int RunConverter() {
     }
     FreshLine();
     WriteLine(DosErrorMessage(e.number()));
+    bool partial = false;
+    try {
+      partial = FileExists(PartialFileName(*set));
+    } catch (const DosError&) {
+    }
+    if (partial) WriteLine("The records converted so far are in " + PartialFileName(*set));
     PresentScreen();
     return 1;
   }

@@ -16,6 +16,10 @@ struct FileSet {
 // backups, in either case; none for any other key.
 std::optional<FileSet> FileSetFor(DosKey key);
 
+// Where the new contact file is built before it takes its name ("contact.dat.new"),
+// and where a failed conversion leaves the records converted so far.
+std::string PartialFileName(const FileSet& set);
+
 // Converts one set: both old files must be there before anything is written; the keyword
 // file is copied through the command interpreter, the contacts converted one by one with
 // the count and the progress on the screen. Throws DosError on any failure.

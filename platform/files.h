@@ -3,6 +3,7 @@
 // the DOS error numbers their failures carry.
 #pragma once
 
+#include "platform/files/append_file.h"
 #include "platform/files/dos_error.h"
 #include "platform/files/file_identity.h"
 #include "platform/files/file_image.h"

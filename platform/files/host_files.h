@@ -38,6 +38,11 @@ struct ChangeLock {
 // new file, still held by its writer, over it meanwhile.
 void LockForChange(const std::string& hostPath, ChangeLock& lock);
 
+// Removes whatever holds a name a new file is to be made under (a file left over, or a
+// link or FIFO planted there); a file another copy of the program is using is a sharing
+// conflict (70), one open here refused (55). A directory there is refused (75).
+void ClearNameForNewFile(const std::string& hostPath);
+
 // Whether this process has the host file (device, inode) open for random access.
 bool IsOpenHere(dev_t device, ino_t inode);
 // Its length as this process sees it (the in-memory image may be ahead of the disk),

@@ -17,6 +17,7 @@
 
 #include "platform/files/dos_error.h"
 #include "platform/files/host_files.h"
+#include "platform/files/replace_together.h"
 #include "platform/terminal/cp437.h"
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
@@ -326,6 +327,11 @@ void LockForChange(const std::string& host, ChangeLock& lock) {
     if (stat(host.c_str(), &st) != 0) return;
     if (IsOpenHere(st.st_dev, st.st_ino)) throw DosError(dos::kFileAlreadyOpen, host + ": file is open");
     if (!S_ISREG(st.st_mode)) return;
+    // A scratch file of ours is locked already: that lock serves.
+    if (int held; TakeScratchHold(st.st_dev, st.st_ino, held)) {
+      lock.fd = held;
+      return;
+    }
     // Open for writing where allowed: on NFS an exclusive lock needs it.
     int fd = open(host.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -352,6 +358,15 @@ void LockForChange(const std::string& host, ChangeLock& lock) {
   throw DosError(dos::kPermissionDenied, host + ": keeps being replaced");
 }
 
+void ClearNameForNewFile(const std::string& host) {
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0) return;
+  if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
+  ChangeLock lock;
+  if (S_ISREG(st.st_mode)) LockForChange(host, lock);
+  if (unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, host);
+}
+
 void DeleteFile(const std::string& dosPath) {
   std::string host = HostPath(dosPath);
   struct stat st;
@@ -376,47 +391,71 @@ void RemovePlantedEntry(const std::string& dosPath) {
 
 namespace {
 
-void Replace(const std::string& from, const std::string& to, const FileIdentity* expected) {
-  std::string source = HostPath(from);
+struct Locked {
+  std::string source, target;
   struct stat sourceStat;
-  if (lstat(source.c_str(), &sourceStat) != 0) ThrowErrno(errno, source);
-  std::string target = FollowLinks(HostPath(to));
   ChangeLock sourceLock, targetLock;
-  LockForChange(source, sourceLock);
-  LockForChange(target, targetLock);
-  // What is put in place is a plain file: moving a link there would leave the data file
-  // naming whatever the link points to.
-  struct stat now;
-  if (!S_ISREG(sourceStat.st_mode) || lstat(source.c_str(), &now) != 0 || now.st_dev != sourceStat.st_dev ||
-      now.st_ino != sourceStat.st_ino)
-    throw DosError(dos::kPathFileAccessError, source + ": not a plain file");
-  struct stat targetStat;
-  const bool targetThere = stat(target.c_str(), &targetStat) == 0;
-  // Locked, the target can change no more: if it is not the file the replacement was made
-  // from, putting the replacement in would lose what another copy stored meanwhile.
-  if (expected && (!targetThere || IdentityFromStat(targetStat) != *expected))
-    throw DosError(dos::kPermissionDenied, target + ": changed by another program since it was read");
-  if (targetThere) {
-    // The replacement takes over the old file's owner (or at least its group) and
-    // permissions, as a write-back does.
-    if (targetStat.st_uid != sourceStat.st_uid || targetStat.st_gid != sourceStat.st_gid) {
-      if (lchown(source.c_str(), targetStat.st_uid, targetStat.st_gid) != 0 &&
-          lchown(source.c_str(), static_cast<uid_t>(-1), targetStat.st_gid) != 0) {
-      }
-    }
-    if (chmod(source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, source);
+};
+
+void Replace(const std::vector<FileReplacement>& replacements) {
+  std::vector<std::unique_ptr<Locked>> all;
+  for (const FileReplacement& r : replacements) {
+    auto l = std::make_unique<Locked>();
+    l->source = HostPath(r.from);
+    if (lstat(l->source.c_str(), &l->sourceStat) != 0) ThrowErrno(errno, l->source);
+    l->target = FollowLinks(HostPath(r.to));
+    TidyDirectoryOnce(HostDirectoryOf(l->target));
+    LockForChange(l->source, l->sourceLock);
+    LockForChange(l->target, l->targetLock);
+    all.push_back(std::move(l));
   }
-  if (rename(source.c_str(), target.c_str()) != 0) ThrowErrno(errno, source + " -> " + target);
-  SyncDirectory(HostDirectoryOf(target));
-  if (HostDirectoryOf(source) != HostDirectoryOf(target)) SyncDirectory(HostDirectoryOf(source));
+  std::vector<PendingRename> renames;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    Locked& l = *all[i];
+    // What is put in place is a plain file: moving a link there would leave the data
+    // file naming whatever the link points to.
+    struct stat now;
+    if (!S_ISREG(l.sourceStat.st_mode) || lstat(l.source.c_str(), &now) != 0 || now.st_dev != l.sourceStat.st_dev ||
+        now.st_ino != l.sourceStat.st_ino)
+      throw DosError(dos::kPathFileAccessError, l.source + ": not a plain file");
+    struct stat targetStat;
+    const bool targetThere = stat(l.target.c_str(), &targetStat) == 0;
+    // Locked, the target can change no more: if it is not the file the replacement was
+    // made from, putting the replacement in would lose what another copy stored meanwhile.
+    const std::optional<FileIdentity>& expected = replacements[i].expected;
+    if (expected && (!targetThere || IdentityFromStat(targetStat) != *expected))
+      throw DosError(dos::kPermissionDenied, l.target + ": changed by another program since it was read");
+    if (targetThere) {
+      // The replacement takes over the old file's owner (or at least its group) and
+      // permissions, as a write-back does.
+      if (targetStat.st_uid != l.sourceStat.st_uid || targetStat.st_gid != l.sourceStat.st_gid) {
+        if (lchown(l.source.c_str(), targetStat.st_uid, targetStat.st_gid) != 0 &&
+            lchown(l.source.c_str(), static_cast<uid_t>(-1), targetStat.st_gid) != 0) {
+        }
+      }
+      if (chmod(l.source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, l.source);
+    }
+    renames.push_back({l.source, l.target});
+  }
+  try {
+    RenameTogether(renames);
+  } catch (int err) {
+    ThrowErrno(err, renames.front().from + " -> " + renames.front().to);
+  }
+  for (const auto& l : all)
+    if (HostDirectoryOf(l->source) != HostDirectoryOf(l->target)) SyncDirectory(HostDirectoryOf(l->source));
 }
 
 }  // namespace
 
-void ReplaceFile(const std::string& from, const std::string& to) { Replace(from, to, nullptr); }
+void ReplaceFile(const std::string& from, const std::string& to) { Replace({{from, to, std::nullopt}}); }
 
 void ReplaceFile(const std::string& from, const std::string& to, const FileIdentity& expected) {
-  Replace(from, to, &expected);
+  Replace({{from, to, expected}});
+}
+
+void ReplaceFiles(const std::vector<FileReplacement>& replacements) {
+  if (!replacements.empty()) Replace(replacements);
 }
 
 void RenameFile(const std::string& from, const std::string& to) {

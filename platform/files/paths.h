@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/files/file_identity.h"
 
@@ -57,6 +58,14 @@ void ReplaceFile(const std::string& from, const std::string& to, const FileIdent
 // that a link, a FIFO or a second name of another file planted there never gets the
 // text. Nothing there is no error.
 void RemovePlantedEntry(const std::string& dosPath);
+// Several replacements as one (a pair of data files that must agree): all are checked
+// and locked first, then put in place together, so that a kill at any moment leaves
+// every `to` old or every one new (an interrupted set is finished by the next run).
+struct FileReplacement {
+  std::string from, to;
+  std::optional<FileIdentity> expected;  // as ReplaceFile's `expected`
+};
+void ReplaceFiles(const std::vector<FileReplacement>& replacements);
 // Renames `from` to `to`; throws 58 when `to` exists already.
 void RenameFile(const std::string& from, const std::string& to);
 // Gives the file `from` a second name `to` (a hard link; a copy where the file system

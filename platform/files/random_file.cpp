@@ -20,6 +20,7 @@
 #include "platform/files/file_image.h"
 #include "platform/files/host_files.h"
 #include "platform/files/paths.h"
+#include "platform/files/replace_together.h"
 #include "platform/machine/printer.h"
 
 namespace {
@@ -47,6 +48,9 @@ struct OpenFile {
   std::string window;  // bytes read ahead, from windowStart on
   long long windowStart = 0;
   std::size_t readAhead = 0;
+  bool created = false;  // made, empty, by this open
+  int preparedFd = -1;   // the new content, written and locked, not yet in place
+  std::string preparedTemp, preparedTarget;
 };
 
 struct Channel {
@@ -167,61 +171,33 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
-// The name the temporaries of this host carry, so that a copy of the program on another
-// machine sharing the directory never takes one of them for its own.
-const std::string& ThisHost() {
-  static const std::string host = [] {
-    char buffer[256] = {};
-    std::string name = gethostname(buffer, sizeof buffer - 1) == 0 ? buffer : "";
-    std::replace(name.begin(), name.end(), '/', '_');
-    return name.empty() ? std::string("localhost") : name;
-  }();
-  return host;
+void DiscardPrepared(OpenFile& f) {
+  if (f.preparedFd < 0) return;
+  close(f.preparedFd);
+  if (!f.preparedTemp.empty()) unlink(f.preparedTemp.c_str());
+  f.preparedFd = -1;
+  f.preparedTemp.clear();
 }
 
-bool IsNumber(std::string_view text) {
-  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// A write-back that was killed leaves its temporary, as large as the file, behind; on a
-// small disk the next one would then find no room. Those of processes of this host that
-// have ended go before a new one is made. One of this process is a leftover as well:
-// ours exist only while one is written, and its number may be an ended process's again.
-void RemoveEndedTemporaries(const std::string& dir, const std::string& prefix) {
-  std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
-  if (!entries) return;
-  std::vector<std::string> ended;
-  while (const dirent* e = readdir(entries.get())) {
-    std::string_view name = e->d_name;
-    if (!name.starts_with(prefix)) continue;
-    std::string_view rest = name.substr(prefix.size());
-    std::size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || dot > 9 || !IsNumber(rest.substr(0, dot)) || !IsNumber(rest.substr(dot + 1)))
-      continue;
-    pid_t pid = static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
-    if (pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH)) ended.emplace_back(name);
-  }
-  for (const std::string& name : ended) unlink((dir + "/" + name).c_str());
-}
-
-// Puts the image in place of the file in one rename, so that a crash at any moment
-// leaves either the old or the new content. The new file is locked before it becomes
-// visible, so another copy of the program cannot slip in before we close.
-void WriteBack(OpenFile& f) {
+// Writes the image to a temporary in the target's directory, flushed and locked, to be
+// renamed into place (PutInPlace). The lock is taken before the file can become visible,
+// so another copy of the program cannot slip in before we close. Throws DosError; then
+// no temporary is left.
+void Prepare(OpenFile& f) {
+  DiscardPrepared(f);
   std::string target = f.fresh ? f.hostPath : FollowLinks(f.hostPath);
   std::string dir = HostDirectoryOf(target);
+  TidyDirectoryOnce(dir);
   std::string name = target.substr(target.rfind('/') + 1);
   const std::string prefix = "." + name + ".rvtmp." + ThisHost() + ".";
-  RemoveEndedTemporaries(dir, prefix);
   std::string temp;
   int fd;
   for (;;) {
     temp = (dir == "/" ? "" : dir) + "/" + prefix + std::to_string(getpid()) + "." + std::to_string(++tempCounter);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) break;
     if (errno != EEXIST) ThrowErrno(errno, temp, errno == ENOENT);
   }
-  std::string step = temp;
   try {
     struct stat old;
     if (fstat(f.fd, &old) != 0) throw errno;
@@ -234,33 +210,106 @@ void WriteBack(OpenFile& f) {
     if (fsync(fd) != 0) throw errno;
     if (writeBackHook) writeBackHook();
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) throw errno;
-    step = temp + " -> " + target;
-    if (rename(temp.c_str(), target.c_str()) != 0) throw errno;
   } catch (int err) {
     close(fd);
     unlink(temp.c_str());
-    ThrowErrno(err, step);
+    ThrowErrno(err, temp);
   }
-  SyncDirectory(dir);
-  close(f.fd);
-  f.fd = fd;
+  f.preparedFd = fd;
+  f.preparedTemp = temp;
+  f.preparedTarget = target;
+  f.changed = false;
+}
+
+bool IsPrepared(const OpenFile& f) { return f.preparedFd >= 0; }
+
+// Every changed file written to its temporary, then all renamed into place as one
+// (RenameTogether): a kill or a failure at any moment leaves all of them old or all new.
+// When one cannot be written, none is put in place.
+void PutInPlace(const std::vector<OpenFile*>& files) {
+  try {
+    for (OpenFile* f : files)
+      if (f->changed) Prepare(*f);
+  } catch (...) {
+    for (OpenFile* f : files) DiscardPrepared(*f);
+    throw;
+  }
+  std::vector<PendingRename> renames;
+  std::vector<OpenFile*> prepared;
+  for (OpenFile* f : files) {
+    if (!IsPrepared(*f)) continue;
+    renames.push_back({f->preparedTemp, f->preparedTarget});
+    prepared.push_back(f);
+  }
+  if (prepared.empty()) return;
+  try {
+    RenameTogether(renames);
+  } catch (int err) {
+    // Once one went in, the intent record finishes the rest at the next run: the
+    // temporaries stay for it.
+    const bool partly = std::any_of(prepared.begin(), prepared.end(), [](OpenFile* f) {
+      struct stat st;
+      return lstat(f->preparedTemp.c_str(), &st) != 0;
+    });
+    for (OpenFile* f : prepared) {
+      if (partly) f->preparedTemp.clear();
+      DiscardPrepared(*f);
+    }
+    ThrowErrno(err, renames.front().from + " -> " + renames.front().to);
+  }
+  for (OpenFile* f : prepared) {
+    close(f->fd);
+    f->fd = f->preparedFd;
+    f->preparedFd = -1;
+    f->preparedTemp.clear();
+    f->created = false;
+  }
+}
+
+// Closes a file and forgets it. A failed or abandoned one leaves nothing of its own: its
+// temporary goes, and so does a file its open made, still empty. A scratch file made here
+// stays locked for as long as it exists (HoldScratchFile).
+void Release(OpenFile* f, bool failed) {
+  DiscardPrepared(*f);
+  if (failed && f->created) {
+    struct stat now;
+    if (stat(f->hostPath.c_str(), &now) == 0 && now.st_dev == f->device && now.st_ino == f->inode &&
+        now.st_size == 0)
+      unlink(f->hostPath.c_str());
+  }
+  if (f->fresh) HoldScratchFile(f->fd);
+  else close(f->fd);
+  std::erase_if(openFiles, [f](const std::unique_ptr<OpenFile>& p) { return p.get() == f; });
 }
 
 // Writes back (when asked and needed) and closes. The descriptor is closed and the
 // entry gone even when the write-back fails; that failure is then thrown.
 void Finish(OpenFile* f, bool writeBack) {
   std::exception_ptr failure;
-  if (writeBack && f->changed) {
+  if (writeBack) {
     try {
-      WriteBack(*f);
+      PutInPlace({f});
     } catch (...) {
       failure = std::current_exception();
     }
   }
-  close(f->fd);
-  std::erase_if(openFiles, [f](const std::unique_ptr<OpenFile>& p) { return p.get() == f; });
+  Release(f, failure != nullptr || !writeBack);
   if (failure) std::rethrow_exception(failure);
 }
+
+// While files are written together, a close only writes the temporary (so a full disk
+// shows at once); the file stays here, locked, until the group is put in place.
+void KeepForGroup(OpenFile* f) {
+  if (!f->changed) return;
+  try {
+    Prepare(*f);
+  } catch (...) {
+    Release(f, true);
+    throw;
+  }
+}
+
+int writingTogether = 0;
 
 OpenFile* Register(const std::string& host, int fd, const struct stat& st, bool writable) {
   auto f = std::make_unique<OpenFile>();
@@ -278,11 +327,25 @@ OpenFile* Acquire(const std::string& host) {
   // A second descriptor is never opened for a file open here: on a network file system
   // closing it could drop the lock the first one holds.
   struct stat st;
-  if (!openFiles.empty() && stat(host.c_str(), &st) == 0)
+  TidyDirectoryOnce(HostDirectoryOf(host));
+  if (stat(host.c_str(), &st) == 0) {
     if (OpenFile* f = FindOpen(st.st_dev, st.st_ino)) return f;
+    // A scratch file this process made and still holds is taken up again as it is.
+    if (int held; TakeScratchHold(st.st_dev, st.st_ino, held)) {
+      OpenFile* f = Register(host, held, st, true);
+      f->fresh = true;
+      return f;
+    }
+  }
   for (int attempt = 0;; ++attempt) {
-    bool writable = true;
-    int fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    bool writable = true, created = false;
+    int fd = open(host.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+      fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      created = fd >= 0;
+      // A link that leads nowhere yet: the file is made where it points.
+      if (fd < 0 && errno == EEXIST) fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
       int refused = errno;
       fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -310,8 +373,11 @@ OpenFile* Acquire(const std::string& host) {
     }
     // The holder we waited for may have renamed a new file over the path.
     struct stat now;
-    if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
-      return Register(host, fd, now, writable);
+    if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
+      OpenFile* f = Register(host, fd, now, writable);
+      f->created = created && now.st_size == 0;
+      return f;
+    }
     close(fd);
     if (attempt >= 100) throw DosError(dos::kPermissionDenied, host + ": keeps being replaced");
   }
@@ -322,14 +388,9 @@ OpenFile* Acquire(const std::string& host) {
 // created exclusively, so that nothing written to it can land anywhere else. A leftover
 // that another copy of the program is using is a sharing conflict, as an open is.
 OpenFile* CreateFresh(const std::string& host) {
+  TidyDirectoryOnce(HostDirectoryOf(host));
   for (int attempt = 0; attempt < 100; ++attempt) {
-    struct stat st;
-    if (lstat(host.c_str(), &st) == 0) {
-      if (S_ISDIR(st.st_mode)) throw DosError(dos::kPathFileAccessError, host + ": is a directory");
-      ChangeLock lock;
-      if (S_ISREG(st.st_mode)) LockForChange(host, lock);
-      if (unlink(host.c_str()) != 0 && errno != ENOENT) ThrowErrno(errno, host);
-    }
+    ClearNameForNewFile(host);
     int fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
@@ -488,20 +549,34 @@ FileIdentity IdentityOf(FileNumber file) {
 void CloseFile(FileNumber file) {
   OpenFile* f = ChannelOf(file).file;
   channels.erase(file);
-  if (--f->users == 0) Finish(f, true);
+  if (--f->users > 0) return;
+  if (writingTogether > 0) KeepForGroup(f);
+  else Finish(f, true);
 }
 
 void CloseAllFiles() {
   channels.clear();
   std::vector<OpenFile*> files;
-  for (auto& f : openFiles) files.push_back(f.get());
+  for (auto& f : openFiles) {
+    f->users = 0;
+    files.push_back(f.get());
+  }
   std::exception_ptr first;
-  for (OpenFile* f : files) {
-    try {
-      Finish(f, true);
-    } catch (...) {
-      if (!first) first = std::current_exception();
+  if (writingTogether > 0) {
+    for (OpenFile* f : files) {
+      try {
+        KeepForGroup(f);
+      } catch (...) {
+        if (!first) first = std::current_exception();
+      }
     }
+  } else {
+    try {
+      PutInPlace(files);
+    } catch (...) {
+      first = std::current_exception();
+    }
+    for (OpenFile* f : files) Release(f, first != nullptr);
   }
   try {
     ClosePrinterChannel();
@@ -514,8 +589,34 @@ void CloseAllFiles() {
 void AbandonAllFiles() {
   AbandonPrinterChannel();
   channels.clear();
-  for (auto& f : openFiles) close(f->fd);
-  openFiles.clear();
+  while (!openFiles.empty()) Release(openFiles.back().get(), true);
+}
+
+WritingTogether::WritingTogether() { ++writingTogether; }
+
+WritingTogether::~WritingTogether() {
+  if (committed_) return;
+  --writingTogether;
+  std::vector<OpenFile*> kept;
+  for (auto& f : openFiles)
+    if (f->users == 0) kept.push_back(f.get());
+  for (OpenFile* f : kept) Release(f, true);
+}
+
+void WritingTogether::Commit() {
+  committed_ = true;
+  --writingTogether;
+  std::vector<OpenFile*> kept;
+  for (auto& f : openFiles)
+    if (f->users == 0) kept.push_back(f.get());
+  std::exception_ptr failure;
+  try {
+    PutInPlace(kept);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  for (OpenFile* f : kept) Release(f, failure != nullptr);
+  if (failure) std::rethrow_exception(failure);
 }
 
 int OpenFileCount() { return static_cast<int>(channels.size()); }

@@ -50,11 +50,31 @@ void CopyTail(FileNumber from, FileNumber to);
 FileIdentity IdentityOf(FileNumber file);
 void CloseFile(FileNumber file);
 // Closes every file, writing back every change, and the printer channel (which sends its
-// job); all are closed even when one fails, and the first failure is then thrown.
+// job). The changed files go in together: all new, or (when one cannot be written, a full
+// disk) all as they were, even after a kill at any moment. All are closed even when one
+// fails, and the first failure is then thrown.
 void CloseAllFiles();
 // Closes every file and drops its changes, so a failed activity leaves the files as
 // they were on disk; a print job not yet sent is dropped too.
 void AbandonAllFiles();
+// Changes to several files that belong together (a backup's two copies): while one of
+// these lives, closing a changed file writes its new content beside it (a full disk
+// fails that close) but puts nothing in place; Commit then puts every file closed
+// meanwhile in place as one, as CloseAllFiles does. Left without Commit (a copy failed),
+// all of them stay as they were.
+class WritingTogether {
+ public:
+  WritingTogether();
+  ~WritingTogether();
+  WritingTogether(const WritingTogether&) = delete;
+  WritingTogether& operator=(const WritingTogether&) = delete;
+  // Throws DosError; then every file is as it was.
+  void Commit();
+
+ private:
+  bool committed_ = false;
+};
+
 // How many files are open; tests check activities leave none.
 int OpenFileCount();
 

@@ -1,6 +1,7 @@
 #include "platform/machine/printer.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 
 #include "platform/files/dos_error.h"
 #include "platform/files/host_files.h"
+#include "platform/files/replace_together.h"
 #include "platform/files/paths.h"
 #include "platform/machine/programs.h"
 #include "platform/terminal/cp437.h"
@@ -117,7 +119,11 @@ std::FILE* OpenForAppending(const std::string& hostPath, bool scratch) {
     errno = scratch ? EACCES : EBUSY;
     return nullptr;
   }
-  if (scratch) fcntl(fd, F_SETFL, O_APPEND);  // blocking writes from here on
+  if (scratch) {
+    fcntl(fd, F_SETFL, O_APPEND);  // blocking writes from here on
+    // Held locked while it exists, so another copy's tidying knows it is in use.
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) HoldScratchFile(dup(fd));
+  }
   std::FILE* file = fdopen(fd, "ab");
   if (!file) close(fd);
   return file;

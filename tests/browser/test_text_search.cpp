@@ -264,6 +264,8 @@ TEST_F(TextSearchTest, F3EditsTheContactShownWhereverItIsNow) {
 }
 
 TEST_F(TextSearchTest, F3InTheKeywordSearchResultsCannotEdit) {
+  // Made in this run (a scratch file nobody holds would go as an ended run's leftover).
+  CloseFile(OpenRandom(DataPath + "tempcont.$$$", kContactLength));
   Store({Marked(), Individual("Smithers", "Sy")}, "tempcont.$$$");
   const std::string before = dir_.Read("tempcont.$$$");
   Find("smith");

@@ -192,7 +192,9 @@ class FailingClock : public FakeClock {
   }
 };
 
-TEST_F(ConvertTest, AFailureDuringTheConversionKeepsTheRecordsConvertedSoFar) {
+// A failure part way (a full disk) leaves the contact file that was there as it was,
+// and the records converted so far in the partial file the message names.
+TEST_F(ConvertTest, AFailureDuringTheConversionKeepsTheOldFileAndTheRecordsSoFar) {
   FailingClock clock;
   clock.stepPerRead = 1.0 / 18.2;
   SetClock(&clock);
@@ -200,14 +202,30 @@ TEST_F(ConvertTest, AFailureDuringTheConversionKeepsTheRecordsConvertedSoFar) {
   for (int n = 1; n <= 6; ++n) old += OldRecord(n);
   dir_.Write("contacts.dat", old);
   dir_.Write("keywords.dat", "");
+  dir_.Write("contact.dat", "what the user had");
   EXPECT_EQ(Run({keys::Char('D')}), 1);
   SetClock(&clock_);
-  const std::string converted = dir_.Read("contact.dat");
+  EXPECT_EQ(dir_.Read("contact.dat"), "what the user had");
+  const std::string converted = dir_.Read("contact.dat.new");
   ASSERT_EQ(converted.size(), 3 * kNew);
   EXPECT_EQ(converted.substr(2 * kNew, 514), ExpectedRecord(OldRecord(3)).substr(0, 514));
   const std::vector<std::string> rows = Rows();
-  EXPECT_EQ(rows[22], "converting number  4  records. working...");
-  EXPECT_EQ(rows[23], DosErrorMessage(dos::kDiskFull));
+  EXPECT_EQ(rows[21], "converting number  4  records. working...");
+  EXPECT_EQ(rows[22], DosErrorMessage(dos::kDiskFull));
+  EXPECT_EQ(rows[23], "The records converted so far are in contact.dat.new");
+}
+
+// A contact file that is a link to a shared file stays a link: the conversion lands on
+// its target, and no partial file is left.
+TEST_F(ConvertTest, AContactFileThatIsALinkGetsTheConversionAtItsTarget) {
+  dir_.Write("contacts.dat", OldRecord(1));
+  dir_.Write("keywords.dat", "");
+  dir_.Write("shared.dat", "old");
+  std::filesystem::create_symlink("shared.dat", dir_.File("contact.dat"));
+  EXPECT_EQ(Run({keys::Char('D')}), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("contact.dat")));
+  EXPECT_EQ(dir_.Read("shared.dat").size(), kNew);
+  EXPECT_FALSE(dir_.Exists("contact.dat.new"));
 }
 
 }  // namespace

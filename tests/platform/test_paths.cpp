@@ -170,10 +170,10 @@ TEST_F(PathsTest, ReplaceIsOneRenameKeepingTheTargetsModeAndLink) {
 
 TEST_F(PathsTest, AFileOpenHereIsNotDeletedOrReplacedUnderneath) {
   Write("CONTACT.DAT", std::string(14, 'k'));
-  Write("temp.$$$", "t");
+  Write("work.tmp", "t");
   FileNumber f = OpenRandom("contact.dat", 14);
   EXPECT_EQ(DosErrorOf([] { DeleteFile("CONTACT.DAT"); }), 55);
-  EXPECT_EQ(DosErrorOf([] { ReplaceFile("temp.$$$", "CONTACT.DAT"); }), 55);
+  EXPECT_EQ(DosErrorOf([] { ReplaceFile("work.tmp", "CONTACT.DAT"); }), 55);
   EXPECT_EQ(DosErrorOf([] { RenameFile("CONTACT.DAT", "other.dat"); }), 55);
   WriteRecord(f, 2, std::string(14, 'n').data());
   EXPECT_EQ(FileLength("CONTACT.DAT"), 28);  // what this process sees

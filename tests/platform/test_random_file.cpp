@@ -372,13 +372,13 @@ TEST_F(RandomFileTest, AFileReplacedWhileWaitingForTheLockIsOpenedAgain) {
 TEST_F(RandomFileTest, AFileReplacedWhileLockingItForAChangeIsStillInUse) {
   const std::function<void()> changes[] = {
       [] { DeleteFile("CONTACT.DAT"); },
-      [] { ReplaceFile("temp.$$$", "CONTACT.DAT"); },
+      [] { ReplaceFile("work.tmp", "CONTACT.DAT"); },
       [] { RenameFile("CONTACT.DAT", "other.dat"); },
   };
   for (const auto& change : changes) {
     Write("CONTACT.DAT", Record('o'));
     Write("new.dat", Record('n'));
-    Write("temp.$$$", "t");
+    Write("work.tmp", "t");
     int holder = -1;
     SetBeforeLockHookForTest([&] {
       if (holder >= 0) return;
@@ -390,7 +390,7 @@ TEST_F(RandomFileTest, AFileReplacedWhileLockingItForAChangeIsStillInUse) {
     SetBeforeLockHookForTest(nullptr);
     close(holder);
     EXPECT_EQ(Read("CONTACT.DAT"), Record('n'));
-    EXPECT_EQ(Read("temp.$$$"), "t");
+    EXPECT_EQ(Read("work.tmp"), "t");
   }
 }
 
@@ -477,9 +477,10 @@ std::string ThisHostName() {
 }
 
 // A write-back killed once its temporary holds the whole new content leaves that
-// temporary behind. The next write-back of the file removes it, and on a disk with room
-// for the file and only one more copy it succeeds. Temporaries of running processes, of
-// other hosts and of other files stay.
+// temporary behind. The next write-back in the directory removes it, and every other
+// temporary an ended process of this host left there, whatever file it was for; on a
+// disk with room for the file and only one more copy it succeeds. Temporaries of running
+// processes and of other hosts stay.
 TEST_F(RandomFileTest, AKilledWriteBacksTemporaryGoesWithTheNextWriteBack) {
   SmallDisk disk(Host("small"), "size=2560k");
   const long records = 2000;  // 1 MB: two copies fit, three do not
@@ -505,9 +506,9 @@ TEST_F(RandomFileTest, AKilledWriteBacksTemporaryGoesWithTheNextWriteBack) {
   const std::vector<std::string> kept = {
       prefix + std::to_string(getppid()) + ".3",                      // its process still runs
       ".CONTACT.DAT.rvtmp.elsewhere." + std::to_string(pid) + ".1",  // another host's
-      ".KEYWORD.DAT.rvtmp." + ThisHostName() + "." + std::to_string(pid) + ".1",
   };
   for (const std::string& name : kept) Write("small/" + name, "x");
+  Write("small/.KEYWORD.DAT.rvtmp." + ThisHostName() + "." + std::to_string(pid) + ".1", "x");
   const std::string next(records * L, 'n');
   FileNumber f = OpenRandom("small\\CONTACT.DAT", L);
   ReplaceAllRecords(f, next.data(), records);
@@ -537,7 +538,9 @@ TEST_F(RandomFileTest, AFailedWriteBackLeavesTheOldContent) {
   EXPECT_TRUE(TempFiles().empty());
 }
 
-TEST_F(RandomFileTest, CloseAllClosesEverythingThenReportsTheFirstFailure) {
+// The files changed go in together: when one cannot be written, none is put in place
+// (and a file the open made, still empty, goes again).
+TEST_F(RandomFileTest, CloseAllPutsNothingInPlaceWhenOneFails) {
   MakeDir("gone");
   FileNumber lost = OpenRandom("gone\\CONTACT.DAT", L);
   FileNumber kept = OpenRandom("KEYWORD.DAT", 14);
@@ -548,7 +551,7 @@ TEST_F(RandomFileTest, CloseAllClosesEverythingThenReportsTheFirstFailure) {
   EXPECT_EQ(DosErrorOf([] { CloseAllFiles(); }), 76);
   EXPECT_EQ(OpenFileCount(), 0);
   EXPECT_EQ(OpenDescriptors(), baseline - 2);
-  EXPECT_EQ(Read("KEYWORD.DAT"), std::string(14, 'k'));
+  EXPECT_FALSE(std::filesystem::exists(Host("KEYWORD.DAT")));
   EXPECT_EQ(Read("moved/CONTACT.DAT"), "");
   EXPECT_TRUE(TempFiles().empty());
 }

@@ -473,16 +473,16 @@ TEST_F(PrintTest, LeavingTheKeywordListWithoutAPickSelectsRecordsWithABlankKeywo
   EXPECT_EQ(FilingNames(report), std::vector<std::string>{"Gap"});
 }
 
-TEST_F(PrintTest, TheScreenShowsTheReportInTheViewerAfterAnyLeftOverOne) {
+// A screen file an ended run left (no running copy holds it) goes as a leftover.
+TEST_F(PrintTest, TheScreenShowsTheReportInTheViewerNotALeftOverOne) {
   Store(PhoneBook());
   dir_.Write("temp.$$$", "Earlier report\r\n");  // left by a run that failed
   Choose(kIndividuals, 'b', 'p');
   Pick(kScreen);
   ASSERT_TRUE(RunUntilKeysRunOut());  // waits in the viewer
-  EXPECT_EQ(ScreenRowText(1), Padded("Earlier report"));
-  EXPECT_EQ(ScreenRowText(2), Padded("All Individuals"));
-  EXPECT_EQ(ScreenRowText(3), Padded("printed: 12-24-2026"));
-  EXPECT_EQ(ScreenRowText(6), Padded(RecordFirstLineOf(PhoneBook()[0])));
+  EXPECT_EQ(ScreenRowText(1), Padded("All Individuals"));
+  EXPECT_EQ(ScreenRowText(2), Padded("printed: 12-24-2026"));
+  EXPECT_EQ(ScreenRowText(5), Padded(RecordFirstLineOf(PhoneBook()[0])));
   // No form feed for the screen: the credit line is the report's last.
   EXPECT_EQ(LinesOf(dir_.Read("temp.$$$")).back(), kRule);
 }

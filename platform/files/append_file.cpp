@@ -1,0 +1,43 @@
+#include "platform/files/append_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/files/dos_error.h"
+#include "platform/files/host_files.h"
+#include "platform/files/paths.h"
+
+AppendFile::AppendFile(const std::string& dosPath) : hostPath_(HostPath(dosPath)) {
+  ClearNameForNewFile(hostPath_);
+  fd_ = open(hostPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd_ < 0) ThrowErrno(errno, hostPath_, errno == ENOENT);
+}
+
+AppendFile::~AppendFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void AppendFile::Append(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno(errno, hostPath_);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void AppendFile::Finish() {
+  const int fd = fd_;
+  fd_ = -1;
+  if (fsync(fd) != 0) {
+    const int err = errno;
+    close(fd);
+    ThrowErrno(err, hostPath_);
+  }
+  if (close(fd) != 0) ThrowErrno(errno, hostPath_);
+}
