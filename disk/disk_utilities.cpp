@@ -64,8 +64,9 @@ void PublicMergeDialogue(std::string& keyword) {
 void BackupToFloppy() {
   const char drive = AskTargetDrive(18);
   PrintAt(19, 15, "working...");
-  bool copied = CopyAtRow(20, CopyCommand(DataPath + "CONTACT.DAT", drive, "CONTACT.BAK"));
-  copied = CopyAtRow(21, CopyCommand(DataPath + "KEYWORD.DAT", drive, "KEYWORD.BAK")) && copied;
+  const bool copied = CopyPairAtRows(20, 21, CopyCommand(DataPath + "CONTACT.DAT", drive, "CONTACT.BAK"),
+                                     CopyCommand(DataPath + "KEYWORD.DAT", drive, "KEYWORD.BAK"))
+                            .inPlace;
   ReportCopies(copied);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
 #include "screen/prompts.h"
@@ -41,6 +42,21 @@ bool CopyAtRow(int row, const std::string& command) {
   Locate(row, 15);
   PresentScreen();
   return RunShellCommand(command);
+}
+
+PairCopies CopyPairAtRows(int firstRow, int secondRow, const std::string& firstCommand,
+                          const std::string& secondCommand) {
+  WritingTogether together;
+  PairCopies copies;
+  copies.first = CopyAtRow(firstRow, firstCommand);
+  copies.second = CopyAtRow(secondRow, secondCommand);
+  if (!copies.first || !copies.second) return copies;
+  try {
+    together.Commit();
+    copies.inPlace = true;
+  } catch (const DosError&) {
+  }
+  return copies;
 }
 
 void ReportCopies(bool succeeded, bool resultRowCopyFailed) {

@@ -103,21 +103,34 @@ void ShowCounts(long added, long replaced) {
   TimedPause(1);
 }
 
-// Puts the merged `workFile` in place of `dataFile`, keeping the old content under
-// `oldName` meanwhile. The data file is never missing: the old one gets its second name
-// first (58 when that name is taken), then the result replaces it in one rename, but
-// only while the data file is still the one `read` describes, the one merged: a change
-// another copy stored since would be lost (70). When the replace fails, the data file is
-// unchanged and the second name is taken back, even while another copy has the file open.
-void PutInPlace(const std::string& dataFile, const std::string& oldName, const std::string& workFile,
-                const FileIdentity& read) {
-  LinkFile(dataFile, oldName);
+// A data file's merged content, ready in its work file, and the data file as it was read.
+struct Merged {
+  std::string dataFile, oldName, workFile;
+  FileIdentity read;
+};
+
+// Puts both merged work files in place of the data files as one, keeping the old contents
+// under the old names meanwhile. A data file is never missing: each old one gets its
+// second name first (58 when that name is taken), then both results replace them
+// together (a kill at any moment leaves both old or both merged), but only while each
+// data file is still the one merged: a change another copy stored since would be lost
+// (70). When that fails, the data files are unchanged and the second names are taken
+// back, even while another copy has a file open.
+void PutInPlace(const Merged& contacts, const Merged& keywords) {
+  std::vector<std::string> linked;
   try {
-    ReplaceFile(workFile, dataFile, read);
+    for (const Merged* m : {&contacts, &keywords}) {
+      LinkFile(m->dataFile, m->oldName);
+      linked.push_back(m->oldName);
+    }
+    ReplaceFiles({{contacts.workFile, contacts.dataFile, contacts.read},
+                  {keywords.workFile, keywords.dataFile, keywords.read}});
   } catch (...) {
-    try {
-      RemoveSecondName(oldName);
-    } catch (const DosError&) {
+    for (const std::string& name : linked) {
+      try {
+        RemoveSecondName(name);
+      } catch (const DosError&) {
+      }
     }
     throw;
   }
@@ -132,10 +145,9 @@ void WriteMerged(const std::string& workFile, const std::vector<Record>& records
   CopyTail(OpenRandom(dataFile, sizeof(Record)), OpenRandom(workFile, sizeof(Record)));
 }
 
-void MergeContacts(const MergeChoice& choice) {
-  const std::string contactFile = ContactFileName(), workFile = DataPath + "temp.$$$";
-  FileIdentity read;
-  const std::vector<ContactRecord> current = ReadWholeFile<ContactRecord>(contactFile, &read);
+Merged MergeContacts(const MergeChoice& choice) {
+  Merged result{ContactFileName(), DataPath + "contacts.old", DataPath + "temp.$$$", {}};
+  const std::vector<ContactRecord> current = ReadWholeFile<ContactRecord>(result.dataFile, &result.read);
   const std::string sourceFile = choice.drive + "\\contact" + choice.extension;
   if (!FileExists(sourceFile)) throw DosError(dos::kFileNotFound, sourceFile);
   const std::vector<ContactRecord> source = ReadWholeFile<ContactRecord>(sourceFile);
@@ -143,22 +155,21 @@ void MergeContacts(const MergeChoice& choice) {
   ClearScreen();
   DrawBars(8, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
   const ContactMerge merge = MergeShowingProgress(current, source, choice.replaceIfNewer);
-  WriteMerged(workFile, merge.records, contactFile);
+  WriteMerged(result.workFile, merge.records, result.dataFile);
   CloseAllFiles();
   ShowCounts(merge.added, merge.replaced);
-  PutInPlace(contactFile, DataPath + "contacts.old", workFile, read);
+  return result;
 }
 
-void MergeKeywords(const MergeChoice& choice) {
-  const std::string keywordFile = KeywordFileName(), workFile = DataPath + "temp.$$$";
-  FileIdentity read;
-  const std::vector<KeywordRecord> current = ReadWholeFile<KeywordRecord>(keywordFile, &read);
+Merged MergeKeywords(const MergeChoice& choice) {
+  Merged result{KeywordFileName(), DataPath + "keywords.old", DataPath + "tempkeys.$$$", {}};
+  const std::vector<KeywordRecord> current = ReadWholeFile<KeywordRecord>(result.dataFile, &result.read);
   // A missing source keyword file is made, empty, as opening it always did.
   const std::vector<KeywordRecord> source =
       ReadWholeFile<KeywordRecord>(choice.drive + "\\keyword" + choice.extension);
-  WriteMerged(workFile, MergeKeywordRecords(current, source), keywordFile);
+  WriteMerged(result.workFile, MergeKeywordRecords(current, source), result.dataFile);
   CloseAllFiles();
-  PutInPlace(keywordFile, DataPath + "keywords.old", workFile, read);
+  return result;
 }
 
 void ShowMergeError(const MergeChoice& choice, int number) {
@@ -183,8 +194,9 @@ void MergeFromFloppy() {
   OwnErrorHandler handler;
   int failure = 0;
   try {
-    MergeContacts(choice);
-    MergeKeywords(choice);
+    const Merged contacts = MergeContacts(choice);
+    const Merged keywords = MergeKeywords(choice);
+    PutInPlace(contacts, keywords);
     SortKeywordFile();
     DrawBars(81, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
     SortContacts();

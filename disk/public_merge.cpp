@@ -75,12 +75,12 @@ void WritePublicMergeFiles(const std::string& sourceName) {
 
   const char drive = AskTargetDrive(19);
   PrintAt(20, 15, "working...");
-  const bool contactsCopied = CopyAtRow(21, CopyCommand("temp.$$$", drive, "CONTACT.MER"));
-  const bool keywordsCopied = CopyAtRow(kCopiesResultRow, CopyCommand("tempkey.$$$", drive, "KEYWORD.MER"));
+  const PairCopies copies = CopyPairAtRows(21, kCopiesResultRow, CopyCommand("temp.$$$", drive, "CONTACT.MER"),
+                                          CopyCommand("tempkey.$$$", drive, "KEYWORD.MER"));
   Trapped([] {
     DeleteFile("temp.$$$");
     DeleteFile("tempkey.$$$");
     if (FileExists(DataPath + "tempmerg.$$$")) DeleteFile(DataPath + "tempmerg.$$$");
   });
-  ReportCopies(contactsCopied && keywordsCopied, !keywordsCopied);
+  ReportCopies(copies.inPlace, !copies.second);
 }

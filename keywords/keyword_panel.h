@@ -27,3 +27,6 @@ void RemoveKeyword();
 // `newKeyword`, cut or filled to 14 (empty blanks the slot). Shows how many contacts
 // carried it, or that none did.
 void ReplaceKeywordInRecords(const std::string& oldKeyword, const std::string& newKeyword);
+// The same on CONTACT.DAT opened here and left open, so that the caller's change of
+// KEYWORD.DAT goes in with it (CloseAllFiles); returns how many contacts carried it.
+long ChangeKeywordInRecords(const std::string& oldKeyword, const std::string& newKeyword);

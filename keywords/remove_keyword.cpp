@@ -14,44 +14,29 @@
 
 namespace {
 
-// The other keywords are written to tempkeys.$$$, which then replaces KEYWORD.DAT in one
-// rename: at no moment is KEYWORD.DAT missing or half written. A sharing conflict at any
-// step makes the whole copy again; so does a change another copy stored between the close
-// and the rename, which the rename then refuses, so that change is kept. The keyword
-// removed is the one picked, wherever it now is; false when it is no longer in the file
-// (another copy removed it), which is then left alone.
-bool RemoveFromKeywordFile(long picked, const KeywordRecord& removed) {
+// Whether the picked keyword is still in the file, wherever it now is (another copy may
+// have removed it meanwhile, when it is left alone).
+bool StillThere(long picked, const KeywordRecord& removed) {
   bool present = false;
   Trapped([&] {
-    const std::string keywordFile = KeywordFileName();
-    const std::string workFile = DataPath + "tempkeys.$$$";
-    const FileNumber keywords = OpenRandom(keywordFile, kKeywordLength);
-    const FileIdentity read = IdentityOf(keywords);
-    const long count = RecordCount(keywords);
-    const long k = FindKeywordAsRead(keywords, picked, removed);
-    present = k != 0;
-    if (!present) {
-      CloseAllFiles();
-      return;
-    }
-    const FileNumber work = CreateRandom(workFile, kKeywordLength);
-    // A damaged file's partial record at the end stays behind the others.
-    CopyRecords(keywords, 1, k - 1, work);
-    CopyRecords(keywords, k + 1, count, work);
-    CopyTail(keywords, work);
+    const FileNumber keywords = OpenRandom(KeywordFileName(), kKeywordLength);
+    present = FindKeywordAsRead(keywords, picked, removed) != 0;
     CloseAllFiles();
-    ReplaceFile(workFile, keywordFile, read);
   });
   return present;
 }
 
 }  // namespace
 
+// The keyword leaves KEYWORD.DAT and, when the user says so, the contacts, in one step
+// once the questions are answered: a kill never leaves the keyword gone from the list
+// but not from the contacts asked for. The keyword removed is the picked one, wherever it
+// now is; nothing in KEYWORD.DAT is touched when it is gone.
 void RemoveKeyword() {
   const long k = PickKeyword(" REMOVE WHAT ? ");
   if (k == 0) return;
   const KeywordRecord removed = ReadKeyword(k);
-  if (!RemoveFromKeywordFile(k, removed)) return;
+  if (!StillThere(k, removed)) return;
 
   const ColourSchemeItems& c = ColourScheme;
   SetColour(c.infoFg, c.infoBg);
@@ -64,8 +49,17 @@ void RemoveKeyword() {
   PrintAt(8, 62, "like it removed");
   PrintAt(9, 62, "from all your");
   PrintAt(10, 62, "records ? (y/N)");
-  if (!AskYesNo()) return;
-  PrintAt(12, 62, "ARE YOU SURE (y/N)");
-  if (!AskYesNo()) return;
-  ReplaceKeywordInRecords(removed.text.Text(), "");
+  bool fromRecords = AskYesNo();
+  if (fromRecords) {
+    PrintAt(12, 62, "ARE YOU SURE (y/N)");
+    fromRecords = AskYesNo();
+  }
+  long carrying = 0;
+  Trapped([&] {
+    const FileNumber keywords = OpenRandom(KeywordFileName(), kKeywordLength);
+    if (const long at = FindKeywordAsRead(keywords, k, removed)) RemoveRecord(keywords, at);
+    if (fromRecords) carrying = ChangeKeywordInRecords(removed.text.Text(), "");
+    CloseAllFiles();
+  });
+  if (fromRecords && carrying == 0) TimedPause(2);
 }

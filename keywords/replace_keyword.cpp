@@ -37,16 +37,18 @@ void ReplaceKeyword() {
   stored.text.Set(replacement);
   // The user took a while to type: another copy of the program may have added, removed
   // or sorted keywords meanwhile. The picked keyword is replaced wherever it now is; when
-  // it is gone the replacement is added, so no other keyword is ever written over.
+  // it is gone the replacement is added, so no other keyword is ever written over. The
+  // keyword file and the contacts go in together: a kill never leaves one without the other.
+  long carrying = 0;
   Trapped([&] {
     const FileNumber file = OpenRandom(KeywordFileName(), kKeywordLength);
     const long at = FindKeywordAsRead(file, k, old);
     PutRecord(file, at != 0 ? at : RecordCount(file) + 1, stored);
+    DrawBox(2, 61, 23, 80, 0, 2, ColourScheme.keywordsFg, ColourScheme.keywordsBg, 1);
+    carrying = ChangeKeywordInRecords(old.text.Text(), replacement);
     CloseAllFiles();
   });
-
-  DrawBox(2, 61, 23, 80, 0, 2, ColourScheme.keywordsFg, ColourScheme.keywordsBg, 1);
-  ReplaceKeywordInRecords(old.text.Text(), replacement);
+  if (carrying == 0) TimedPause(2);
   PrintAt(17, 62, "working...");
   PresentScreen();
   SortKeywordFile();
@@ -57,42 +59,46 @@ void ReplaceKeyword() {
 
 // A blank slot holds no keyword, so a blank keyword (one can be stored) is carried by
 // no contact: replacing it must not fill every empty slot of the file.
-void ReplaceKeywordInRecords(const std::string& oldKeyword, const std::string& newKeyword) {
+long ChangeKeywordInRecords(const std::string& oldKeyword, const std::string& newKeyword) {
   Field<14> old;
   old.Set(oldKeyword);
   Field<14> replacement;
   replacement.Set(newKeyword);
 
+  const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
   long carrying = 0;
-  Trapped([&] {
-    const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
-    carrying = 0;
-    if (!IsBlank(old)) {
-      VisitRecords(file, [&](const ContactRecord& r, long) {
-        carrying += Carries(r, old) ? 1 : 0;
-        return false;
-      });
-    }
-    if (carrying == 0) {
-      PrintAt(13, 62, old.Text());
-      PrintAt(14, 62, "not found...");
-      CloseAllFiles();
-      return;
-    }
-    PrintAt(13, 62, PrintedNumber(static_cast<double>(carrying)));
-    PrintAt(14, 62, "entries found...");
-    PrintAt(16, 62, "Please wait...");
-    PresentScreen();
-    // The records are read a block at a time and changed in the file's own memory, so
-    // the file is held once.
-    VisitRecords(file, [&](const ContactRecord& r, long n) {
-      if (!Carries(r, old)) return false;
-      ContactRecord changed = r;
-      for (Field<14>* slot : {&changed.keyword1, &changed.keyword2, &changed.keyword3})
-        if (slot->bytes == old.bytes) *slot = replacement;
-      PutRecord(file, n, changed);
+  if (!IsBlank(old)) {
+    VisitRecords(file, [&](const ContactRecord& r, long) {
+      carrying += Carries(r, old) ? 1 : 0;
       return false;
     });
+  }
+  if (carrying == 0) {
+    PrintAt(13, 62, old.Text());
+    PrintAt(14, 62, "not found...");
+    return 0;
+  }
+  PrintAt(13, 62, PrintedNumber(static_cast<double>(carrying)));
+  PrintAt(14, 62, "entries found...");
+  PrintAt(16, 62, "Please wait...");
+  PresentScreen();
+  // The records are read a block at a time and changed in the file's own memory, so
+  // the file is held once.
+  VisitRecords(file, [&](const ContactRecord& r, long n) {
+    if (!Carries(r, old)) return false;
+    ContactRecord changed = r;
+    for (Field<14>* slot : {&changed.keyword1, &changed.keyword2, &changed.keyword3})
+      if (slot->bytes == old.bytes) *slot = replacement;
+    PutRecord(file, n, changed);
+    return false;
+  });
+  return carrying;
+}
+
+void ReplaceKeywordInRecords(const std::string& oldKeyword, const std::string& newKeyword) {
+  long carrying = 0;
+  Trapped([&] {
+    carrying = ChangeKeywordInRecords(oldKeyword, newKeyword);
     CloseAllFiles();
   });
   if (carrying == 0) TimedPause(2);

@@ -493,6 +493,19 @@ void InsertRecord(FileNumber file, long n, const void* buffer) {
   f.changed = true;
 }
 
+void RemoveRecord(FileNumber file, long n) {
+  Channel& c = ChannelOf(file);
+  OpenFile& f = *c.file;
+  CheckRecordNumber(n);
+  if (n > RecordCount(file)) throw DosError(kBadRecordNumber, "record number " + std::to_string(n));
+  CheckWritable(f);
+  Load(f);
+  const std::size_t offset = static_cast<std::size_t>(n - 1) * c.recordLength;
+  std::memmove(f.image.data + offset, f.image.data + offset + c.recordLength, f.image.size - offset - c.recordLength);
+  ResizeImage(f.image, f.image.size - c.recordLength);
+  f.changed = true;
+}
+
 void ReorderRecords(FileNumber file, const std::vector<long>& order) {
   Channel& c = ChannelOf(file);
   OpenFile& f = *c.file;

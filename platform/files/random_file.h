@@ -33,6 +33,9 @@ void ReplaceAllRecords(FileNumber file, const void* buffer, long count);
 // Inserts a record as record n (1 to RecordCount + 1): record n and every later one,
 // and a partial tail, move one place on, in memory, so a large file is held once.
 void InsertRecord(FileNumber file, long n, const void* buffer);
+// Removes record n (1 to RecordCount): every later record, and a partial tail, moves one
+// place back, in memory.
+void RemoveRecord(FileNumber file, long n);
 // Puts the records in a new order: record i + 1 becomes the one that was record
 // order[i] + 1 (`order` names every record once). The records move in place, so a large
 // file is held in memory once; when none moves the file is left as it was.

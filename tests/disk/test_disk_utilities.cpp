@@ -1,5 +1,8 @@
 // The disk utility menu, the backup to a drive and the public merge files, as the user
 // meets them: the screens, the files made, and what a failed copy says.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +107,24 @@ TEST_F(DiskUtilitiesTest, BackupScreenAndAFailedCopy) {
     EXPECT_EQ(RowOf(failed.screen, 22).substr(14, 15), "Backup failed! ") << drive;
     EXPECT_EQ(failed.screen.find("Done!"), std::string::npos) << drive;
   }
+}
+
+// The two backups go in together: when the second copy fails, the first one's new
+// content is not put in place either, and the old pair stays as it was.
+TEST_F(DiskUtilitiesTest, ABackupWhoseSecondCopyFailsLeavesTheOldPair) {
+  dir_.Write(Floppy("CONTACT.BAK"), "old contacts");
+  dir_.Write("CONTACT.DAT", ContactBytes({Individual("Adams", "Al")}));
+  ASSERT_EQ(mkfifo(dir_.File(Floppy("KEYWORD.BAK")).c_str(), 0600), 0);  // no file can go there
+  ScreenAtFirstSleep clock;
+  SetClock(&clock);
+  keys_.Add({keys::Char('1'), keys::Char('a')});
+  ASSERT_TRUE(RunUntilKeysRunOut([] { RunDiskUtilities(); }));
+  SetClock(&clock_);
+  EXPECT_NE(RowOf(clock.screen, 20).find("1 file(s) copied"), std::string::npos);
+  EXPECT_NE(RowOf(clock.screen, 21).find("Access denied"), std::string::npos);
+  EXPECT_EQ(RowOf(clock.screen, 22).substr(14, 15), "Backup failed! ");
+  EXPECT_EQ(dir_.Read(Floppy("CONTACT.BAK")), "old contacts");
+  EXPECT_EQ(OpenFileCount(), 0);
 }
 
 TEST(CopyCommand, TheCommandTexts) {

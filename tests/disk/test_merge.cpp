@@ -183,7 +183,7 @@ TEST_F(MergeTest, FailuresShowTheirOwnScreenAndLeaveTheDataFiles) {
   }
 }
 
-TEST_F(MergeTest, AnOldFileInTheWayStopsThatStage) {
+TEST_F(MergeTest, AnOldFileInTheWayStopsTheMerge) {
   dir_.Write(Floppy("CONTACT.BAK"), ContactBytes({baker_}));
   dir_.Write(Floppy("KEYWORD.BAK"), KeywordBytes({"Chess"}));
   const std::string contacts = dir_.Read("CONTACT.DAT"), keywords = dir_.Read("KEYWORD.DAT");
@@ -199,16 +199,16 @@ TEST_F(MergeTest, AnOldFileInTheWayStopsThatStage) {
   EXPECT_EQ(dir_.Read("contacts.old"), "left from before");
   EXPECT_EQ(dir_.Read("KEYWORD.DAT"), keywords);
 
-  // keywords.old there: the contacts are merged, KEYWORD.DAT stays, and contacts.old
-  // keeps the contacts as they were before.
+  // keywords.old there: the two files go in together or not at all, so neither is
+  // merged, and contacts.old is taken back.
   std::filesystem::remove(dir_.File("contacts.old"));
   dir_.Write("keywords.old", "left from before");
   Answer('a', 'b', 'y');
   AnswerTheSort();
   Merge();
   EXPECT_EQ(RowBytes(11), Line({{1, " DOS ERROR  58 "}}));
-  EXPECT_EQ(dir_.Read("CONTACT.DAT"), ContactBytes({carter_, adams_, baker_}));
-  EXPECT_EQ(dir_.Read("contacts.old"), contacts);
+  EXPECT_EQ(dir_.Read("CONTACT.DAT"), contacts);
+  EXPECT_FALSE(dir_.Exists("contacts.old"));
   EXPECT_EQ(dir_.Read("KEYWORD.DAT"), keywords);
   EXPECT_EQ(dir_.Read("keywords.old"), "left from before");
 }

@@ -467,24 +467,23 @@ TEST_F(KeywordChangeTest, GoldenPickAndRemovedScreens) {
   EXPECT_EQ(Panel(16), PanelRow(kDouble, kDouble, {{62, "Please wait..."}}));
 }
 
-// Another copy opens KEYWORD.DAT between the copy and the rename, and lets it go at the
-// first pause of the notice: the whole copy is made again.
-TEST_F(KeywordChangeTest, AConflictAtTheRenameMakesTheCopyAgain) {
+// Another copy holds KEYWORD.DAT when the removal is to go in, and lets it go at the
+// first pause of the notice: the removal is made again and goes in.
+TEST_F(KeywordChangeTest, AConflictWhenTheRemovalGoesInWaitsAndMakesItAgain) {
   ReleaseAtFirstSleep clock;
   SetClock(&clock);
   std::unique_ptr<LockHolder> other;
   SetBeforeLockHookForTest([&] {
-    if (other || OpenFileCount() != 0 || !dir_.Exists("tempkeys.$$$")) return;
+    if (other || keys_.Remaining() != 0) return;  // the answers are in: the removal goes in
     other = std::make_unique<LockHolder>(dir_.File("KEYWORD.DAT"));
     clock.holder = other.get();
   });
-  keys_.Add({keys::Del, keys::Down, keys::Enter});
+  keys_.Add({keys::Del, keys::Down, keys::Enter, keys::Char('n')});
   ASSERT_TRUE(Browse());
   SetBeforeLockHookForTest(nullptr);
   ASSERT_TRUE(other);
   EXPECT_NE(clock.screen.find("Network file in use"), std::string::npos) << clock.screen;
   EXPECT_EQ(StoredKeywords(), Padded({"Apple", "Zed"}));
-  EXPECT_FALSE(dir_.Exists("tempkeys.$$$"));
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
@@ -502,19 +501,15 @@ TEST_F(KeywordChangeTest, AKeywordAddedMeanwhileByAnotherCopyIsNeverTheOneChange
   SetKeySource(&keys_);
   EXPECT_EQ(StoredKeywords(), Padded({"Apple", "Banana", "Smyth", "Zed"}));
 
-  // Removing: the other copy adds it between the copy and the rename, which then refuses
-  // and the copy is made again from the new file.
+  // Removing: the other copy adds it while the question is answered; the removal is
+  // made from the file as it then is.
   StoreKeywords({"Apple", "Smith", "Zed"});
-  bool added = false;
-  SetBeforeLockHookForTest([&] {
-    if (added || OpenFileCount() != 0 || !dir_.Exists("tempkeys.$$$")) return;
-    added = true;
-    StoreAsAnotherCopy(dir_, "KEYWORD.DAT", withBanana);
-  });
-  keys_.Add({keys::Del, keys::Down, keys::Enter, keys::Char('n')});
+  OtherCopyKeyboard answers;
+  SetKeySource(&answers);
+  answers.Add({keys::Del, keys::Down, keys::Enter, keys::Char('n')});
+  answers.beforeLastKey = [&] { StoreAsAnotherCopy(dir_, "KEYWORD.DAT", withBanana); };
   EXPECT_TRUE(Browse());
-  SetBeforeLockHookForTest(nullptr);
-  ASSERT_TRUE(added);
+  SetKeySource(&keys_);
   EXPECT_EQ(StoredKeywords(), Padded({"Apple", "Banana", "Zed"}));
 }
 
