@@ -1,8 +1,11 @@
 #include "entry/edit_stored_record.h"
 
+#include <string>
+
 #include "contact_file/sort.h"
 #include "contact_file/stored_record.h"
 #include "entry/record_edit_form.h"
+#include "entry/save_failure.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
@@ -38,22 +41,29 @@ void EditStoredRecord(long n) {
   });
   const ContactRecord asRead = CurrentContact;
 
-  RecordEditForm();
-  if (EditAbandoned(CurrentContact)) {
-    EditNotStored();
-    return;
-  }
-
-  CurrentContact.stamp.Set(NewStamp());
   // The form may have been open for minutes: the contact goes where its old bytes are
   // now, and nowhere if another copy of the program removed or changed it meanwhile.
-  // Keywords replaced or removed meanwhile are no such change: they are kept.
+  // Keywords replaced or removed meanwhile are no such change: they are kept. A save
+  // that fails (a full disk) goes back to the form with what was typed.
   bool stored = false;
-  Trapped([&] {
-    const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
-    stored = PutEditedRecord(file, n, asRead, CurrentContact);
-    CloseAllFiles();
-  });
+  do {
+    RecordEditForm();
+    if (EditAbandoned(CurrentContact)) {
+      EditNotStored();
+      return;
+    }
+    CurrentContact.stamp.Set(NewStamp());
+  } while (!SavedOrShown([&] {
+    const std::string dataPath = DataPath;
+    Trapped([&] {
+      const FileNumber file = OpenRandom(ContactFileName(), kContactLength);
+      stored = PutEditedRecord(file, n, asRead, CurrentContact);
+      CloseAllFiles();
+    });
+    // Esc at the network notice moved to the local files, where the contact is not:
+    // the edit is not thrown away for that.
+    if (!stored && DataPath != dataPath) throw DosError(dos::kPermissionDenied, "the contact file stayed in use");
+  }));
   if (!stored) {
     EditNotStored();
     return;

@@ -4,6 +4,7 @@
 
 #include "contact_file/sort.h"
 #include "entry/record_edit_form.h"
+#include "entry/save_failure.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
 #include "records/stamp.h"
@@ -25,13 +26,14 @@ void NewEntry() {
 
   CurrentContact.Blank();
   CurrentContact.category.Set(std::string(1, CategoryCode(kind == 'O', scope == 'R')));
-  RecordEditForm();
-  if (EditAbandoned(CurrentContact)) {
-    DrawBox(12, 20, 14, 60, 0, 2, c.warningFg, c.warningBg, 0);
-    PrintAt(13, 22, "New Entry Aborted...");
-    TimedPause(2);
-    return;
-  }
-  CurrentContact.stamp.Set(NewStamp());
-  InsertInOrder();
+  do {
+    RecordEditForm();
+    if (EditAbandoned(CurrentContact)) {
+      DrawBox(12, 20, 14, 60, 0, 2, c.warningFg, c.warningBg, 0);
+      PrintAt(13, 22, "New Entry Aborted...");
+      TimedPause(2);
+      return;
+    }
+    CurrentContact.stamp.Set(NewStamp());
+  } while (!SavedOrShown([] { InsertInOrder(); }));
 }

@@ -28,24 +28,42 @@ std::string StoredPath(const std::string& text) {
 
 // The settings as found, with today written as the last start; `lastDate` the start
 // before. A file of no bytes at all is made with the settings a new user starts with.
+// The file is written only when that changes it, and a start where it cannot be written
+// (a full disk, a directory that cannot be written) goes on with the settings it has,
+// after a notice.
 PersonalSettings OpenSettings(std::string& lastDate) {
-  PersonalSettings settings;
-  Trapped([&] {
-    const FileNumber file = OpenRandom(kPersonalFileName, kPersonalSettingsLength);
-    if (FileLength(kPersonalFileName) == 0) {
-      settings = NewPersonalSettings();
-      SetDefaultColours();
-      StoreColours(settings);
-    } else {
-      GetRecord(file, 1, settings);
-    }
-    lastDate = settings.lastStartDate.Text();
-    settings.lastStartDate.Set(TheClock().Today());
-    PutRecord(file, 1, settings);
-    // Closed before the prompt, so the date is on disk whatever happens there and the
-    // file is not held while the user thinks.
-    CloseFile(file);
-  });
+  PersonalSettings settings = NewPersonalSettings();
+  SetDefaultColours();
+  StoreColours(settings);
+  try {
+    Trapped([&] {
+      const FileNumber file = OpenRandom(kPersonalFileName, kPersonalSettingsLength);
+      const bool made = FileLength(kPersonalFileName) == 0;
+      if (!made) GetRecord(file, 1, settings);
+      lastDate = settings.lastStartDate.Text();
+      const std::string today = TheClock().Today();
+      if (made || lastDate != today) {
+        settings.lastStartDate.Set(today);
+        PutRecord(file, 1, settings);
+      }
+      // Closed before the prompt, so the date is on disk whatever happens there and the
+      // file is not held while the user thinks.
+      CloseFile(file);
+    });
+  } catch (const DosError& e) {
+    if (e.number() == dos::kPermissionDenied) throw;
+    AbandonAllFiles();
+    SetColour(7, 0);
+    ClearScreen();
+    DrawBox(10, 10, 14, 70, 0, 2, ColourScheme.warningFg, ColourScheme.warningBg, 1);
+    PrintAt(11, 12, "PERSONAL.DAT cannot be written: " + DosErrorMessage(e.number()));
+    PrintAt(12, 12, "Changes to the settings are not kept in this run.");
+    PrintAt(13, 12, "Press any key to go on...");
+    Beep();
+    WaitKey();
+    SetColour(7, 0);
+    ClearScreen();
+  }
   return settings;
 }
 

@@ -10,6 +10,7 @@
 #include "records/globals.h"
 #include "tests/support/main_screen_support.h"
 #include "tests/support/record_test_support.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -443,7 +444,7 @@ TEST_F(EditStoredTest, AnotherCopyInsertingMeanwhileDoesNotLoseItsContact) {
   RUN_SCRIPT(EditStoredRecord(2));
   SetKeySource(&keys_);
 
-  const std::vector<ContactRecord> stored = Stored();
+  const std::vector<ContactRecord> stored = Stored("small/CONTACT.DAT");
   ASSERT_EQ(stored.size(), 4u);
   ContactRecord edited = contacts_[1];
   edited.firstName.Set("Anne");
@@ -523,6 +524,54 @@ TEST_F(EditStoredTest, F3InTheRecordViewEditsTheShownContact) {
   const std::vector<ContactRecord> stored = Stored();
   EXPECT_EQ(stored[2].firstName.Trimmed(), "Yolanda");
   EXPECT_EQ(ContactBytes({stored[0], stored[1]}), ContactBytes({contacts_[0], contacts_[1]}));
+}
+
+// A save on a full disk loses nothing: the error shows in the Warning Box, the form
+// comes back with what was typed, and once room is made F2 stores it. So for a new entry.
+TEST_F(EditStoredTest, ASaveOnAFullDiskGoesBackToTheFormWithTheTextKept) {
+  SmallDisk disk(dir_.File("small"), "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk needs root to mount a small tmpfs";
+  dir_.Write("small/CONTACT.DAT", ContactBytes(contacts_));
+  DataPath = DosPathOf(dir_.File("small")) + "\\";
+  disk.Fill();
+  // The user makes room before the second F2; the screen is kept at the key the
+  // warning waits for.
+  struct WatchingKeyboard : OtherCopyKeyboard {
+    std::string warning;
+    std::optional<DosKey> NextKey(int timeoutMs) override {
+      if (Remaining() == 2 && timeoutMs != 0) warning = ScreenRowText(12) + "\n" + ScreenRowText(13);
+      return OtherCopyKeyboard::NextKey(timeoutMs);
+    }
+  } keyboard;
+  SetKeySource(&keyboard);
+  for (DosKey k : PointTo(5)) keyboard.Add(k);
+  keyboard.Type("Anne");
+  keyboard.Add({keys::Esc, keys::F(2), keys::Char('x'), keys::F(2)});
+  keyboard.beforeLastKey = [&] { disk.Free(); };
+  ScreenAtFirstSleep clock;
+  SetClock(&clock);
+  RUN_SCRIPT(EditStoredRecord(2));
+  SetKeySource(&keys_);
+  EXPECT_EQ(OpenFileCount(), 0);
+  EXPECT_NE(keyboard.warning.find("Not saved - DOS error: Disk full"), std::string::npos) << keyboard.warning;
+  EXPECT_EQ(Stored("small/CONTACT.DAT")[1].firstName.Trimmed(), "Anne");
+  // The form was back (its Last Name row) when the second F2 came.
+  EXPECT_NE(RowBytes(4).find("Last Name"), std::string::npos);
+
+  // A new entry: the same.
+  disk.Fill();
+  OtherCopyKeyboard entry;
+  SetKeySource(&entry);
+  entry.Add({keys::Char('I'), keys::Char('P')});
+  for (DosKey k : PointTo(4)) entry.Add(k);
+  entry.Type("Newman");
+  entry.Add({keys::Esc, keys::F(2), keys::Char('x'), keys::F(2)});
+  entry.beforeLastKey = [&] { disk.Free(); };
+  RUN_SCRIPT(NewEntry());
+  SetKeySource(&keys_);
+  const std::vector<ContactRecord> stored = Stored("small/CONTACT.DAT");
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[1].lastName.Trimmed(), "Newman");
 }
 
 class NewEntryTest : public EditFormTest {

@@ -16,6 +16,7 @@
 #include "platform/files/paths.h"
 #include "platform/files/random_file.h"
 #include "tests/platform/files_fixture.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 
@@ -454,22 +455,6 @@ TEST_F(RandomFileTest, AKilledWriteBackLeavesTheOldOrTheNewContent) {
 }
 
 // A small disk mounted for a test (a tmpfs, which needs root), or none.
-class SmallDisk {
- public:
-  SmallDisk(const std::string& mountPoint, const char* size) : mountPoint_(mountPoint) {
-    std::filesystem::create_directories(mountPoint);
-    mounted_ = geteuid() == 0 && mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, size) == 0;
-  }
-  ~SmallDisk() {
-    if (mounted_) umount2(mountPoint_.c_str(), MNT_DETACH);
-  }
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string mountPoint_;
-  bool mounted_ = false;
-};
-
 std::string ThisHostName() {
   char name[256] = {};
   gethostname(name, sizeof name - 1);

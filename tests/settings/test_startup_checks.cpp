@@ -1,6 +1,8 @@
 #include "settings/startup_checks.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "settings/settings_file.h"
 #include "tests/support/main_screen_support.h"
 #include "tests/support/settings_test_support.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 
@@ -133,6 +136,45 @@ TEST_F(StartupCheckTest, NoticeOnANewMonthAndRemindersByTheOption) {
       CloseAllFiles();
     }
   }
+}
+
+// PERSONAL.DAT is written only when the start changes it (a new day); a start where it
+// cannot be written (a full disk) shows a notice and goes on with the settings read.
+TEST_F(StartupCheckTest, TheSettingsFileIsWrittenOnlyWhenChangedAndAFullDiskIsNoEnd) {
+  PersonalSettings settings = SettledSettings("12-24-2026");
+  settings.dataPath.Set("C:\\DATA\\");
+  Store(settings);
+  struct stat before, after;
+  ASSERT_EQ(stat(dir_.File("PERSONAL.DAT").c_str(), &before), 0);
+  StartupCheck();  // the same day as the last start
+  ASSERT_EQ(stat(dir_.File("PERSONAL.DAT").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  SmallDisk disk(dir_.File("small"), "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk needs root to mount a small tmpfs";
+  settings.lastStartDate.Set("12-23-2026");
+  dir_.Write("small/PERSONAL.DAT", SettingsBytes(settings));
+  disk.Fill();
+  ASSERT_EQ(chdir(dir_.File("small").c_str()), 0);
+  DataPath.clear();
+  struct NoticeKeyboard : ScriptedKeyboard {
+    std::string screen;  // at the first key wait
+    std::optional<DosKey> NextKey(int timeoutMs) override {
+      if (screen.empty() && timeoutMs != 0) screen = ScreenText();
+      return ScriptedKeyboard::NextKey(timeoutMs);
+    }
+  } keyboard;
+  keyboard.Add(keys::Char('x'));
+  SetKeySource(&keyboard);
+  RUN_SCRIPT(StartupCheck());
+  SetKeySource(&keys_);
+  ASSERT_EQ(chdir(dir_.File("").c_str()), 0);
+  EXPECT_EQ(keyboard.Remaining(), 0u);
+  EXPECT_NE(keyboard.screen.find("PERSONAL.DAT cannot be written: Disk full"), std::string::npos) << keyboard.screen;
+  EXPECT_EQ(DataPath, "C:\\DATA\\");
+  EXPECT_EQ(dir_.Read("small/PERSONAL.DAT"), SettingsBytes(settings));
+  EXPECT_EQ(OpenFileCount(), 0);
 }
 
 TEST_F(StartupCheckTest, TheStoredPasscodeOpensTheProgram) {
