@@ -17,12 +17,24 @@ std::string Normalized(std::string_view text) {
 
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
+// A spreadsheet runs a cell that begins with one of these as a formula: such a cell is
+// written with a quote in front (as OWASP advises), which reading takes off again.
+bool StartsLikeAFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+std::string Neutralised(const std::string& cell) { return StartsLikeAFormula(cell) ? "'" + cell : cell; }
+
+void TakeOffNeutralisingQuote(std::string& cell) {
+  if (cell.size() > 1 && cell.front() == '\'' && StartsLikeAFormula(std::string_view(cell).substr(1))) cell.erase(0, 1);
+}
+
 }  // namespace
 
 void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (i) out += ',';
-    const std::string& f = fields[i];
+    const std::string f = Neutralised(fields[i]);
     const bool quote = f.find_first_of(",\"\r\n") != std::string::npos || (!f.empty() && (f.front() == ' ' || f.back() == ' '));
     if (!quote) {
       out += f;
@@ -50,6 +62,7 @@ std::vector<std::vector<std::string>> ReadCsvRows(std::string_view text) {
   long line = 1, quoteLine = 0;
   bool quoted = false, wasQuoted = false;
   auto endField = [&] {
+    TakeOffNeutralisingQuote(field);
     row.push_back(std::move(field));
     field.clear();
     wasQuoted = false;

@@ -8,6 +8,8 @@
 
 #include "exchange/contact_mapping.h"
 
+// A field that begins with "=", "+", "-", "@", a tab or a carriage return gets a "'" in
+// front, so that no spreadsheet runs it as a formula; ReadCsvRows takes it off again.
 void AppendCsvRow(std::string& out, const std::vector<std::string>& fields);
 // The rows of a file. Throws ExchangeError naming the line of a quote left open, binary
 // data or a field past the line limit.

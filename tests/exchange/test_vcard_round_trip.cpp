@@ -75,6 +75,27 @@ TEST(ExchangeRoundTrip, EveryFieldSurvivesCsv) {
   EXPECT_EQ(tally.dropped + tally.unmappable + tally.cut, 0);
 }
 
+// A cell a spreadsheet would run as a formula goes out with a quote in front and comes
+// back without it; one that came in as a formula (a hostile file) goes out harmless.
+TEST(ExchangeRoundTrip, FormulaCellsAreNeutralisedOutAndRestoredIn) {
+  ContactRecord r = Individual("=cmd|'/C calc'!A0", "+Ann", "-555-0147");
+  r.organization.Set("@SUM(A1:A9)");
+  r.notes1.Set("=1+1 and more");
+  const std::string csv = CsvOfContacts({r});
+  for (const char* cell : {",'=cmd|'/C calc'!A0,", ",'+Ann,", ",'@SUM(A1:A9),", ",'-555-0147,", ",'=1+1 and more,"})
+    EXPECT_NE(csv.find(cell), std::string::npos) << cell << "\n" << csv;
+  EXPECT_EQ(csv.find(",="), std::string::npos) << csv;
+  ImportTally tally;
+  std::vector<ContactRecord> back = ContactsOfCsv(csv, tally);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(Bytes(back[0]), Bytes(r));
+
+  std::vector<ContactRecord> hostile =
+      ContactsOfCsv("Last Name,First Name\r\n=cmd|'/C calc'!A0,Eve\r\n", tally);
+  ASSERT_EQ(hostile.size(), 1u);
+  EXPECT_NE(CsvOfContacts(hostile).find(",'=cmd|'/C calc'!A0,"), std::string::npos);
+}
+
 TEST(ExchangeRoundTrip, WrittenCardsFollowTheFormat) {
   std::string text;
   AppendVCard(text, Table()[0], "rolvane-test");
