@@ -225,7 +225,17 @@ ListEnd ResultList(SearchState& s) {
 
 }  // namespace
 
-std::string ResultFileName() { return ScratchPath + "tempcont.$$$"; }
+namespace {
+
+// Chosen at the start of each search, so that two copies sharing a scratch directory
+// never list each other's contacts.
+std::string resultFileName, chosenFor;
+
+}  // namespace
+
+std::string ResultFileName() {
+  return !resultFileName.empty() && chosenFor == ScratchPath ? resultFileName : ScratchPath + "tempcont.$$$";
+}
 
 void KeywordSearch(const std::string& keyword) {
   const ColourSchemeItems& c = ColourScheme;
@@ -234,6 +244,10 @@ void KeywordSearch(const std::string& keyword) {
   InfoBox("Hang on... searching for " + keyword);
   TimedPause(1);
 
+  Trapped([] {
+    resultFileName = ScratchNameOfThisCopy(ScratchPath + "tempcont.$$$");
+    chosenFor = ScratchPath;
+  });
   SearchState s;
   s.keyword = keyword;
   s.slotText.Set(keyword);

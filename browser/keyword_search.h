@@ -3,8 +3,9 @@
 
 #include <string>
 
-// tempcont.$$$ in ScratchPath: copies of the contacts that carry the keyword, in their
-// CONTACT.DAT order, while the list of them is open.
+// tempcont.$$$ in ScratchPath (or a name of this copy's own while another copy holds
+// that one): copies of the contacts that carry the keyword, in their CONTACT.DAT order,
+// while the list of them is open.
 std::string ResultFileName();
 
 // Lists every contact whose keyword slots hold `keyword` (its 14 characters, compared

@@ -441,6 +441,27 @@ FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength) {
   return NewChannel(f, recordLength);
 }
 
+std::string ScratchNameOfThisCopy(const std::string& dosPath) {
+  const std::string host = HostPath(dosPath);
+  struct stat st;
+  if (lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || FindOpen(st.st_dev, st.st_ino)) return dosPath;
+  int held;
+  if (TakeScratchHold(st.st_dev, st.st_ino, held)) {
+    HoldScratchFile(held);
+    return dosPath;
+  }
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return dosPath;
+  const bool inUse = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  if (!inUse) return dosPath;
+  const std::size_t dot = dosPath.rfind('.');
+  const std::size_t cut = dot == std::string::npos || dosPath.find_first_of("\\/:", dot) != std::string::npos
+                              ? dosPath.size()
+                              : dot;
+  return dosPath.substr(0, cut) + "." + std::to_string(getpid()) + dosPath.substr(cut);
+}
+
 long RecordCount(FileNumber file) {
   Channel& c = ChannelOf(file);
   return static_cast<long>(Length(*c.file) / static_cast<long long>(c.recordLength));

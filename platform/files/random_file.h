@@ -19,6 +19,10 @@ FileNumber OpenRandom(const std::string& dosPath, std::size_t recordLength);
 // Opens a scratch file made empty. Unless this program has it open already, whatever
 // held the name (a file, a link, a FIFO) is removed and a new file created in its place.
 FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength);
+// The name a scratch file of this copy of the program takes: `dosPath`, unless another
+// running copy holds a file of that name (it is using it); then the same name with this
+// process's number before its extension ("tempcont.4711.$$$"), which no other copy uses.
+std::string ScratchNameOfThisCopy(const std::string& dosPath);
 // Whole records in the file; a partial tail is kept but never counted.
 long RecordCount(FileNumber file);
 // Reads record n into `buffer` (recordLength bytes); past the end it is all zero bytes.

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/main_screen_support.h"
 #include "tests/support/record_test_support.h"
 #include "tests/support/test_machine.h"
@@ -145,6 +146,19 @@ struct PagingCase {
   int first, last;
   int beeps;
 };
+
+// Another copy started in the same scratch directory has its list open: this copy's
+// list takes a name of its own, so neither shows or replaces the other's.
+TEST_F(KeywordSearchTest, AnotherCopysListIsNeverThisCopys) {
+  const std::string others = ContactBytes({With(Individual("Other", "Copy"), 1)});
+  dir_.Write("tempcont.$$$", others);
+  LockHolder otherCopy(dir_.File("tempcont.$$$"));
+  Store({With(Individual("Mine", "Only"), 2)});
+  ASSERT_TRUE(SearchUntilKeysRunOut());
+  EXPECT_EQ(RowBytes(3).substr(4, 4), "Mine");
+  EXPECT_EQ(ResultFileName(), "tempcont." + std::to_string(getpid()) + ".$$$");
+  EXPECT_EQ(dir_.Read("tempcont.$$$"), others);
+}
 
 TEST_F(KeywordSearchTest, Paging) {
   using namespace keys;
