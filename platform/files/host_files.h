@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -56,3 +57,6 @@ void RunBeforeLockHookForTest();
 // Tests only: runs in a write-back once the temporary file holds the new content, just
 // before it is renamed into place.
 void SetWriteBackHookForTest(std::function<void()> hook);
+// Tests only: runs after each rename of a set put in place together, given how many of
+// them are done.
+void SetRenameTogetherHookForTest(std::function<void(std::size_t)> hook);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -18,6 +19,7 @@ namespace {
 constexpr std::string_view kIntentPrefix = ".rolvane-intent.";
 constexpr std::string_view kIntentHeader = "rolvane intent 1";
 unsigned long intentCounter = 0;
+std::function<void(std::size_t)> renameHook;
 
 void WriteAllOrThrow(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -146,7 +148,10 @@ void RenameTogether(const std::vector<PendingRename>& renames) {
     }
   }
   for (std::size_t i = 0; i < renames.size(); ++i) {
-    if (rename(renames[i].from.c_str(), renames[i].to.c_str()) == 0) continue;
+    if (rename(renames[i].from.c_str(), renames[i].to.c_str()) == 0) {
+      if (renameHook) renameHook(i + 1);
+      continue;
+    }
     const int err = errno;
     // Before the first rename nothing has changed; after it the record stays, so the
     // next run finishes the rest.
@@ -157,6 +162,8 @@ void RenameTogether(const std::vector<PendingRename>& renames) {
   for (const std::string& dir : dirs) SyncDirectory(dir);
   for (const std::string& intent : intents) unlink(intent.c_str());
 }
+
+void SetRenameTogetherHookForTest(std::function<void(std::size_t)> hook) { renameHook = std::move(hook); }
 
 void FinishInterruptedRenames(const std::string& dir) {
   std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);

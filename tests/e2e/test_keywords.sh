@@ -74,11 +74,11 @@ e2e_keys Down Enter
 e2e_wait_for "records ? (y/N)"
 e2e_expect_at 3 62 "~Smyth"
 e2e_expect_at 4 62 "Has been removed"
-keywords_are apple
 e2e_keys y
 e2e_wait_for "ARE YOU SURE (y/N)"
 e2e_keys y
 e2e_wait_for " SELECT KEYWORD "
+keywords_are apple  # with the contacts, once both answers are in
 e2e_expect_at 5 65 "              "
 contacts_are "$(contact_with_keywords Adams Al "" Zed "")" \
   "$(contact_with_keywords Baker Bo "" "" "")" "$(contact_with_keywords Carter Cy SMITH "" "")"

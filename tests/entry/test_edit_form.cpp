@@ -444,7 +444,7 @@ TEST_F(EditStoredTest, AnotherCopyInsertingMeanwhileDoesNotLoseItsContact) {
   RUN_SCRIPT(EditStoredRecord(2));
   SetKeySource(&keys_);
 
-  const std::vector<ContactRecord> stored = Stored("small/CONTACT.DAT");
+  const std::vector<ContactRecord> stored = Stored();
   ASSERT_EQ(stored.size(), 4u);
   ContactRecord edited = contacts_[1];
   edited.firstName.Set("Anne");

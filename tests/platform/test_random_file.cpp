@@ -13,9 +13,11 @@
 #include <random>
 #include <thread>
 
+#include "platform/files/host_files.h"
 #include "platform/files/paths.h"
 #include "platform/files/random_file.h"
 #include "tests/platform/files_fixture.h"
+#include "tests/support/lock_holder.h"
 #include "tests/support/small_disk.h"
 
 namespace {
@@ -504,6 +506,61 @@ TEST_F(RandomFileTest, AKilledWriteBacksTemporaryGoesWithTheNextWriteBack) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names("small"), expected);
   if (!disk.mounted()) GTEST_SKIP() << "the disk-full case needs root to mount a small tmpfs";
+}
+
+// Two changed files go in together. A copy killed between the two renames leaves an
+// intent record naming both; the next run that comes to the directory finishes it, so
+// the pair agrees again before anything reads it. Killed before the record, both stay old.
+TEST_F(RandomFileTest, APairKilledBetweenItsRenamesIsFinishedByTheNextRun) {
+  for (const std::size_t killedAfter : {std::size_t{0}, std::size_t{1}}) {
+    SCOPED_TRACE("killed after rename " + std::to_string(killedAfter));
+    const std::string sub = "pair" + std::to_string(killedAfter);
+    MakeDir(sub);
+    Write(sub + "/CONTACT.DAT", Record('o'));
+    Write(sub + "/KEYWORD.DAT", std::string(14, 'o'));
+    pid_t pid = Spawn([&] {
+      if (killedAfter == 0) SetWriteBackHookForTest([] { kill(getpid(), SIGKILL); });
+      else SetRenameTogetherHookForTest([](std::size_t) { kill(getpid(), SIGKILL); });
+      FileNumber c = OpenRandom(sub + "\\CONTACT.DAT", L);
+      FileNumber k = OpenRandom(sub + "\\KEYWORD.DAT", 14);
+      WriteRecord(c, 1, Record('n').data());
+      WriteRecord(k, 1, std::string(14, 'n').data());
+      CloseAllFiles();
+    });
+    ASSERT_EQ(ExitCode(pid), -SIGKILL);
+    const char expected = killedAfter == 0 ? 'o' : 'n';
+    if (killedAfter == 1) {  // on the disk, one file new and one old, and the record of both
+      EXPECT_NE(Read(sub + "/CONTACT.DAT") == Record('n'), Read(sub + "/KEYWORD.DAT") == std::string(14, 'n'));
+      const std::vector<std::string> names = Names(sub);
+      EXPECT_TRUE(std::any_of(names.begin(), names.end(),
+                              [](const std::string& n) { return n.starts_with(".rolvane-intent."); }));
+    }
+    FileNumber c = OpenRandom(sub + "\\CONTACT.DAT", L);  // the next run comes to the directory
+    EXPECT_EQ(ReadN(c, 1), Record(expected));
+    CloseAllFiles();
+    EXPECT_EQ(Read(sub + "/KEYWORD.DAT"), std::string(14, expected));
+    EXPECT_EQ(Names(sub), (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
+  }
+}
+
+// The first time a run comes to a directory, scratch files no running copy holds (an
+// ended run's temp.$$$) go; one another copy holds, and this copy's own, stay.
+TEST_F(RandomFileTest, ScratchFilesOfEndedRunsGoThoseInUseStay) {
+  MakeDir("data");
+  Write("data/temp.$$$", std::string(10 * L, 'x'));  // a killed delete's
+  Write("data/tempmerg.$$$", "in use");
+  LockHolder otherCopy(Host("data/tempmerg.$$$"));
+  Write("data/notes.txt", "the user's");
+  FileNumber mine = CreateRandom("data\\tempkeys.$$$", 14);
+  WriteRecord(mine, 1, std::string(14, 'k').data());
+  CloseFile(mine);
+  EXPECT_EQ(Names("data"), (std::vector<std::string>{"notes.txt", "tempkeys.$$$", "tempmerg.$$$"}));
+  // Closed, this copy's scratch file stays locked: another copy's tidying keeps it.
+  const int probe = open(Host("data/tempkeys.$$$").c_str(), O_RDONLY);
+  EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0);
+  close(probe);
+  DeleteFile("data\\tempkeys.$$$");
+  EXPECT_EQ(Names("data"), (std::vector<std::string>{"notes.txt", "tempmerg.$$$"}));
 }
 
 TEST_F(RandomFileTest, AFailedWriteBackLeavesTheOldContent) {
