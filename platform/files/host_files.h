@@ -57,6 +57,8 @@ void RunBeforeLockHookForTest();
 // Tests only: runs in a write-back once the temporary file holds the new content, just
 // before it is renamed into place.
 void SetWriteBackHookForTest(std::function<void()> hook);
+// Tests only: as in a new run, every directory is tidied again the next time it is come to.
+void ForgetTidiedDirectoriesForTest();
 // Tests only: runs after each rename of a set put in place together, given how many of
 // them are done.
 void SetRenameTogetherHookForTest(std::function<void(std::size_t)> hook);

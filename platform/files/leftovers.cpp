@@ -89,6 +89,8 @@ bool TakeScratchHold(dev_t device, ino_t inode, int& fd) {
   return false;
 }
 
+void ForgetTidiedDirectoriesForTest() { tidied.clear(); }
+
 void TidyDirectoryOnce(const std::string& dir) {
   if (!tidied.insert(dir).second) return;
   FinishInterruptedRenames(dir);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/stamp.h"
+#include "tests/support/killed_child.h"
 #include "tests/support/test_machine.h"
 
 namespace {
@@ -226,6 +228,53 @@ TEST_F(ConvertTest, AContactFileThatIsALinkGetsTheConversionAtItsTarget) {
   EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("contact.dat")));
   EXPECT_EQ(dir_.Read("shared.dat").size(), kNew);
   EXPECT_FALSE(dir_.Exists("contact.dat.new"));
+}
+
+// Killed at any moment, the conversion leaves contact.dat as it was or complete (never
+// empty or part written), keyword.dat as it was or the old keyword file's copy, and
+// whole converted records in the partial file beside it.
+TEST_F(ConvertTest, KilledAtRandomMomentsTheOldFileStaysOrTheNewOneIsWhole) {
+  constexpr int kRecords = 3000;
+  constexpr int kTrials = 12;
+  std::string old;
+  for (int n = 1; n <= kRecords; ++n) old += OldRecord(n);
+  dir_.Write("contacts.dat", old);
+  dir_.Write("keywords.dat", std::string(14, 'k'));
+  const std::string before = std::string(5 * kNew, 'p');
+  auto prepare = [&] {
+    dir_.Write("contact.dat", before);
+    dir_.Write("keyword.dat", "old keywords");
+    std::filesystem::remove(dir_.File("contact.dat.new"));
+  };
+  auto run = [&](double delay) {
+    keys_.Add(keys::Char('d'));
+    const double ran = RunInChildKilledAfter([] { RunConverter(); }, delay);
+    keys_ = ScriptedKeyboard{};
+    return ran;
+  };
+  prepare();
+  const double whole = run(-1);
+  ASSERT_EQ(dir_.Read("contact.dat").size(), kRecords * kNew);
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> delay(0, whole * 1.2);
+  int old_ = 0, converted = 0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    prepare();
+    run(delay(rng));
+    const std::string now = dir_.Read("contact.dat");
+    if (now == before) ++old_;
+    else if (now.size() == kRecords * kNew) ++converted;
+    else ADD_FAILURE() << "trial " << trial << ": contact.dat of " << now.size() << " bytes";
+    const std::string keywords = dir_.Read("keyword.dat");
+    EXPECT_TRUE(keywords == "old keywords" || keywords == std::string(14, 'k')) << "trial " << trial;
+    if (dir_.Exists("contact.dat.new")) {
+      const std::string partial = dir_.Read("contact.dat.new");
+      for (std::size_t at = 0; at + kNew <= partial.size(); at += kNew)
+        ASSERT_EQ(partial.substr(at, 514), ExpectedRecord(OldRecord(static_cast<int>(at / kNew) + 1)).substr(0, 514));
+    }
+  }
+  RecordProperty("old", old_);
+  RecordProperty("converted", converted);
 }
 
 }  // namespace

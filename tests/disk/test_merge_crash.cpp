@@ -1,9 +1,10 @@
-// A merge killed at any moment leaves each data file whole: CONTACT.DAT and KEYWORD.DAT
-// are each as they were, merged, or merged and sorted, and never missing.
+// A merge killed at any moment leaves each data file whole and the two agreeing:
+// CONTACT.DAT and KEYWORD.DAT both as they were or both merged (then sorted), never missing.
 #include <algorithm>
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "disk/merge.h"
@@ -58,9 +59,13 @@ TEST_F(MergeCrashTest, KilledAtRandomMoments) {
   std::stable_sort(sorted.begin(), sorted.end(), [](const ContactRecord& a, const ContactRecord& b) {
     return UpperCase(FilingName(a)) < UpperCase(FilingName(b));
   });
-  const std::set<std::string> contactStates{current_, ContactBytes(merged), ContactBytes(sorted)};
-  const std::set<std::string> keywordStates{keywords_, KeywordBytes({"Zebra", "Apple", "Mango"}),
-                                            KeywordBytes({"Apple", "Mango", "Zebra"})};
+  // The two files go in together, then are sorted one after the other: keywords first.
+  const std::string keywordsMerged = KeywordBytes({"Zebra", "Apple", "Mango"}),
+                    keywordsSorted = KeywordBytes({"Apple", "Mango", "Zebra"});
+  const std::set<std::pair<std::string, std::string>> pairs{{current_, keywords_},
+                                                            {ContactBytes(merged), keywordsMerged},
+                                                            {ContactBytes(merged), keywordsSorted},
+                                                            {ContactBytes(sorted), keywordsSorted}};
 
   Prepare();
   const double whole = RunKilledAfter(-1);
@@ -72,8 +77,8 @@ TEST_F(MergeCrashTest, KilledAtRandomMoments) {
     Prepare();
     RunKilledAfter(delay(rng));
     ASSERT_TRUE(dir_.Exists("CONTACT.DAT") && dir_.Exists("KEYWORD.DAT")) << "trial " << trial;
-    EXPECT_TRUE(contactStates.count(dir_.Read("CONTACT.DAT"))) << "trial " << trial;
-    EXPECT_TRUE(keywordStates.count(dir_.Read("KEYWORD.DAT"))) << "trial " << trial;
+    StartAgainIn(DataPath + "CONTACT.DAT");
+    EXPECT_TRUE(pairs.count({dir_.Read("CONTACT.DAT"), dir_.Read("KEYWORD.DAT")})) << "trial " << trial;
   }
 }
 

@@ -6,7 +6,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+
+#include "platform/files.h"
+#include "platform/files/host_files.h"
 
 // Runs `activity` in a child process killed with SIGKILL after `delay` seconds (not at
 // all when negative); returns how long the child ran.
@@ -30,4 +34,15 @@ double RunInChildKilledAfter(Activity activity, double delay) {
   int status = 0;
   waitpid(child, &status, 0);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What the next run that comes to a directory does first: an interrupted set of files
+// put in place together is finished. Done in a child, as a new run, on `dosFile`.
+inline void StartAgainIn(const std::string& dosFile) {
+  RunInChildKilledAfter(
+      [&] {
+        ForgetTidiedDirectoriesForTest();
+        CloseFile(OpenRandom(dosFile, 1));
+      },
+      -1);
 }
