@@ -1,14 +1,17 @@
 // A merge killed at any moment leaves each data file whole and the two agreeing:
 // CONTACT.DAT and KEYWORD.DAT both as they were or both merged (then sorted), never missing.
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "disk/disk_utilities.h"
 #include "disk/merge.h"
 #include "disk/merge_records.h"
+#include "disk/public_merge.h"
 #include "tests/support/disk_test_support.h"
 #include "tests/support/killed_child.h"
 
@@ -79,6 +82,47 @@ TEST_F(MergeCrashTest, KilledAtRandomMoments) {
     ASSERT_TRUE(dir_.Exists("CONTACT.DAT") && dir_.Exists("KEYWORD.DAT")) << "trial " << trial;
     StartAgainIn(DataPath + "CONTACT.DAT");
     EXPECT_TRUE(pairs.count({dir_.Read("CONTACT.DAT"), dir_.Read("KEYWORD.DAT")})) << "trial " << trial;
+  }
+}
+
+// A backup or public merge files killed at any moment: the two files on the drive are
+// both as they were or both new, never one of each.
+TEST_F(MergeCrashTest, CopiesToADriveKilledAtRandomMomentsKeepThePairAgreeing) {
+  std::vector<ContactRecord> contacts = NumberedContacts(kContacts);
+  for (std::size_t i = 0; i < contacts.size(); i += 2) contacts[i].keyword1.Set("Apple");
+  dir_.Write("CONTACT.DAT", ContactBytes(contacts));
+  dir_.Write("KEYWORD.DAT", KeywordBytes({"Apple", "Zebra"}));
+  const struct {
+    const char* what;
+    const char *contactFile, *keywordFile;
+    void (*run)();
+  } copies[] = {
+      {"backup", "CONTACT.BAK", "KEYWORD.BAK", [] { BackupToFloppy(); }},
+      {"public merge files", "CONTACT.MER", "KEYWORD.MER", [] { WritePublicMergeFiles("contact.dat"); }},
+  };
+  for (const auto& c : copies) {
+    SCOPED_TRACE(c.what);
+    const std::pair<std::string, std::string> old{"old contacts", "old keywords"};
+    auto run = [&](double delay) {
+      dir_.Write(Floppy(c.contactFile), old.first);
+      dir_.Write(Floppy(c.keywordFile), old.second);
+      keys_.Add(keys::Char('a'));
+      const double ran = RunInChildKilledAfter(c.run, delay);
+      keys_ = ScriptedKeyboard{};
+      StartAgainIn("A:\\" + std::string(c.contactFile));
+      return std::pair<std::string, std::string>{dir_.Read(Floppy(c.contactFile)), dir_.Read(Floppy(c.keywordFile))};
+    };
+    const auto start = std::chrono::steady_clock::now();
+    const std::pair<std::string, std::string> made = run(-1);
+    const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_NE(made.first, old.first);
+    ASSERT_NE(made.second, old.second);
+    std::mt19937 rng(27);
+    std::uniform_real_distribution<double> delay(0, whole);
+    for (int trial = 0; trial < kTrials; ++trial) {
+      const auto now = run(delay(rng));
+      EXPECT_TRUE(now == old || now == made) << "trial " << trial << ": the pair disagrees";
+    }
   }
 }
 
