@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,7 @@
 #include "bench/scratch_directory.h"
 #include "exchange/exchange_verbs.h"
 #include "records/contact_record.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -56,21 +58,29 @@ const std::string& VCardFile(long n) {
 // Times `activity` each iteration next to the reference, a plain read and write of the
 // same CONTACT.DAT (read whole, written to a temporary, flushed, renamed over it);
 // `prepare` runs first, untimed.
+// The most resident memory the activity took is reported too, as a multiple of the
+// largest of the files it reads or writes (`files`, looked at after it).
 template <class Prepare, class Activity>
-void Measure(benchmark::State& state, Prepare prepare, Activity activity) {
+void Measure(benchmark::State& state, Prepare prepare, Activity activity, std::vector<std::string> files = {}) {
   const std::string contacts = Dir().ContactDirectory(state.range(0)) + "/CONTACT.DAT";
   double plain = 0, timed = 0;
+  long long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     plain += PlainReadAndWrite(contacts);
     prepare();
     state.ResumeTiming();
     const double start = Now();
-    activity();
+    peak = std::max(peak, PeakGrowth(activity));
     timed += Now() - start;
   }
   state.counters["plain_ms"] = plain / static_cast<double>(state.iterations()) * 1000;
   state.counters["ratio"] = timed / plain;
+  std::uintmax_t largest = 0;
+  for (const std::string& f : files)
+    if (std::filesystem::exists(f)) largest = std::max(largest, std::filesystem::file_size(f));
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  if (largest > 0) state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(largest);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
@@ -90,7 +100,7 @@ void BM_ImportVCard(benchmark::State& state) {
         std::filesystem::remove(dir + "/CONTACT.DAT");
         std::filesystem::remove(dir + "/KEYWORD.DAT");
       },
-      [&] { Verb(dir, {"--import-vcard", file}); });
+      [&] { Verb(dir, {"--import-vcard", file}); }, {file, dir + "/CONTACT.DAT"});
 }
 
 // Into the file the cards came from: every contact there already.

@@ -4,6 +4,7 @@
 // the two contact files (read both whole, write both to temporary files, flush, rename).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "platform/terminal.h"
 #include "records/contact_record.h"
 #include "records/globals.h"
+#include "tests/support/peak_memory.h"
 
 namespace {
 
@@ -115,6 +117,7 @@ void BM_MergeBackup(benchmark::State& state) {
   const MergeFiles files = MakeFiles(state.range(0));
   const std::string contacts = b.data + "/CONTACT.DAT", backup = b.floppy + "/CONTACT.BAK";
   double plain = 0, toCounts = 0, whole = 0;
+  long long peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     WriteFile(contacts, files.current);
@@ -126,7 +129,7 @@ void BM_MergeBackup(benchmark::State& state) {
     b.clock.firstSleep = 0;
     state.ResumeTiming();
     const double start = Now();
-    MergeFromFloppy();
+    peak = std::max(peak, PeakGrowth([] { MergeFromFloppy(); }));
     const double end = Now();
     toCounts += b.clock.firstSleep - start;
     whole += end - start;
@@ -139,6 +142,11 @@ void BM_MergeBackup(benchmark::State& state) {
   state.counters["counts_ms"] = toCounts / iterations * 1000;
   state.counters["counts_ratio"] = toCounts / plain;
   state.counters["whole_ratio"] = whole / plain;
+  // The most resident memory the merge took, as a multiple of the largest file it reads
+  // or writes (the merged CONTACT.DAT).
+  const double largest = static_cast<double>(std::filesystem::file_size(contacts));
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_x_file"] = static_cast<double>(peak) / largest;
 }
 
 BENCHMARK(BM_MergeBackup)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();

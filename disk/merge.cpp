@@ -1,5 +1,6 @@
 #include "disk/merge.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@ namespace {
 
 // DOS's number for running out of memory, which has no message of its own here.
 constexpr int kOutOfMemory = 7;
+// Records read at a time from the source and from the work file.
+constexpr long kBlock = 4096;
 
 struct MergeChoice {
   std::string drive;      // the key typed, then ":"
@@ -81,20 +84,6 @@ void ShowProgress(const ContactRecord& record) {
   PrintAt(5, 20, record.lastName.Text() + " " + record.firstName.Text());
 }
 
-// The merge of the contacts with the record being looked at in the progress box, the
-// last one when the merge is done.
-ContactMerge MergeShowingProgress(const std::vector<ContactRecord>& current,
-                                  const std::vector<ContactRecord>& source, bool replaceIfNewer) {
-  long shown = 0;
-  LongWork work([&] {
-    if (shown > 0) ShowProgress(source[static_cast<std::size_t>(shown - 1)]);
-  });
-  return MergeContactRecords(current, source, replaceIfNewer, [&](long n, const ContactRecord&) {
-    shown = n;
-    work.Step();
-  });
-}
-
 void ShowCounts(long added, long replaced) {
   DrawBox(8, 18, 10, 62, 0, 2, ColourScheme.infoFg, ColourScheme.infoBg, 0);
   PrintAt(9, 22, "Added " + PrintedNumber(static_cast<double>(added)) + " entries. Replaced " +
@@ -145,19 +134,74 @@ void WriteMerged(const std::string& workFile, const std::vector<Record>& records
   CopyTail(OpenRandom(dataFile, sizeof(Record)), OpenRandom(workFile, sizeof(Record)));
 }
 
+struct MergeCounts {
+  long added = 0, replaced = 0;
+};
+
+// Each source record, read a block at a time, added to the work file or put in place
+// there, with the record being looked at in the progress box (the last one at the end).
+MergeCounts MergeSourceInto(FileNumber source, FileNumber work, ContactMerger& merger,
+                            std::vector<ContactRecord>& block) {
+  MergeCounts counts;
+  ContactRecord there, shown;
+  bool looked = false;
+  LongWork progress([&] {
+    if (looked) ShowProgress(shown);
+  });
+  const long last = RecordCount(source);
+  for (long first = 1; first <= last; first += kBlock) {
+    const long n = std::min(kBlock, last - first + 1);
+    ReadRecords(source, first, n, block.data());
+    for (long i = 0; i < n; ++i) {
+      const ContactRecord& record = block[static_cast<std::size_t>(i)];
+      shown = record;
+      looked = true;
+      progress.Step();
+      const ContactMerger::Step step = merger.Take(record, [&](long place) -> const ContactRecord& {
+        GetRecord(work, place + 1, there);
+        return there;
+      });
+      if (step.action == ContactMerger::Action::kAdd) {
+        PutRecord(work, RecordCount(work) + 1, record);
+        ++counts.added;
+      } else if (step.action == ContactMerger::Action::kReplace) {
+        PutRecord(work, step.place + 1, record);
+        ++counts.replaced;
+      }
+    }
+  }
+  return counts;
+}
+
+// The current records are copied into the work file, and the source records, read a
+// block at a time, are added to it or put in place there: the merge holds the result
+// once and the current keys, never a second copy of either file.
 Merged MergeContacts(const MergeChoice& choice) {
   Merged result{ContactFileName(), DataPath + "contacts.old", DataPath + "temp.$$$", {}};
-  const std::vector<ContactRecord> current = ReadWholeFile<ContactRecord>(result.dataFile, &result.read);
+  const FileNumber contacts = OpenRandom(result.dataFile, kContactLength);
+  result.read = IdentityOf(contacts);
   const std::string sourceFile = choice.drive + "\\contact" + choice.extension;
   if (!FileExists(sourceFile)) throw DosError(dos::kFileNotFound, sourceFile);
-  const std::vector<ContactRecord> source = ReadWholeFile<ContactRecord>(sourceFile);
+  const FileNumber source = OpenRandom(sourceFile, kContactLength);
 
   ClearScreen();
   DrawBars(8, ColourScheme.mainBarFg, ColourScheme.mainBarBg);
-  const ContactMerge merge = MergeShowingProgress(current, source, choice.replaceIfNewer);
-  WriteMerged(result.workFile, merge.records, result.dataFile);
+  const FileNumber work = CreateRandom(result.workFile, kContactLength);
+  const long current = RecordCount(contacts), last = RecordCount(source);
+  CopyRecords(contacts, 1, current, work);
+  ContactMerger merger(choice.replaceIfNewer, static_cast<std::size_t>(current));
+  std::vector<ContactRecord> block(static_cast<std::size_t>(std::min<long>(kBlock, std::max(current, last))));
+  for (long first = 1; first <= current; first += kBlock) {
+    const long n = std::min(kBlock, current - first + 1);
+    ReadRecords(work, first, n, block.data());
+    for (long i = 0; i < n; ++i) merger.AddCurrent(block[static_cast<std::size_t>(i)], first + i - 1);
+  }
+  const MergeCounts counts = MergeSourceInto(source, work, merger, block);
+  // A damaged data file's partial record at the end stays behind the others, never read
+  // as a record, as every rewrite of a data file keeps it.
+  CopyTail(contacts, work);
   CloseAllFiles();
-  ShowCounts(merge.added, merge.replaced);
+  ShowCounts(counts.added, counts.replaced);
   return result;
 }
 

@@ -9,30 +9,39 @@ bool IsPersonalKeyword(std::string_view text) {
   return first != std::string_view::npos && text[first] == PersonalKeywordPrefix;
 }
 
+ContactMerger::ContactMerger(bool replaceIfNewer, std::size_t expected)
+    : replaceIfNewer_(replaceIfNewer), index_(kDuplicateKeyLength, expected) {}
+
+void ContactMerger::AddCurrent(const ContactRecord& record, long place) {
+  char key[kDuplicateKeyLength];
+  PutDuplicateKey(record, key);
+  index_.Add({key, sizeof key}, place);
+}
+
+long ContactMerger::FirstWithKey(const ContactRecord& record) const {
+  char key[kDuplicateKeyLength];
+  PutDuplicateKey(record, key);
+  return index_.Find({key, sizeof key});
+}
+
 ContactMerge MergeContactRecords(const std::vector<ContactRecord>& current,
                                  const std::vector<ContactRecord>& source, bool replaceIfNewer,
                                  const std::function<void(long, const ContactRecord&)>& progress) {
-  KeyIndex index(kDuplicateKeyLength, current.size());
-  char key[kDuplicateKeyLength];
-  for (std::size_t i = 0; i < current.size(); ++i) {
-    PutDuplicateKey(current[i], key);
-    index.Add({key, sizeof key}, static_cast<long>(i));
-  }
+  ContactMerger merger(replaceIfNewer, current.size());
+  for (std::size_t i = 0; i < current.size(); ++i) merger.AddCurrent(current[i], static_cast<long>(i));
   ContactMerge merge;
   merge.records.reserve(current.size() + source.size());
   merge.records = current;
   for (std::size_t n = 0; n < source.size(); ++n) {
     const ContactRecord& record = source[n];
     if (progress) progress(static_cast<long>(n) + 1, record);
-    PutDuplicateKey(record, key);
-    // The first current record with the key is also the first result record with it:
-    // the current records come first, and a replacement keeps its place and its key.
-    const long first = index.Find({key, sizeof key});
-    if (first < 0) {
+    const ContactMerger::Step step =
+        merger.Take(record, [&](long place) -> const ContactRecord& { return merge.records[static_cast<std::size_t>(place)]; });
+    if (step.action == ContactMerger::Action::kAdd) {
       merge.records.push_back(record);
       ++merge.added;
-    } else if (replaceIfNewer && IsNewer(record, merge.records[static_cast<std::size_t>(first)])) {
-      merge.records[static_cast<std::size_t>(first)] = record;
+    } else if (step.action == ContactMerger::Action::kReplace) {
+      merge.records[static_cast<std::size_t>(step.place)] = record;
       ++merge.replaced;
     }
   }

@@ -10,6 +10,7 @@
 
 #include "records/contact_match.h"
 #include "records/contact_record.h"
+#include "records/stamp.h"
 
 // Whether a keyword text's first non-blank character is "~".
 bool IsPersonalKeyword(std::string_view text);
@@ -18,6 +19,34 @@ struct ContactMerge {
   std::vector<ContactRecord> records;  // the current records, then the added ones
   long added = 0;
   long replaced = 0;
+};
+
+// The merge one source record at a time. Every source record is tested against the
+// current records only (added first, in file order, numbered from 0): a duplicate is one
+// with the key of a current record, and it stands for the first current record with it,
+// which is also the first result record with it (a replacement keeps its place and key).
+class ContactMerger {
+ public:
+  ContactMerger(bool replaceIfNewer, std::size_t expected);
+  void AddCurrent(const ContactRecord& record, long place);
+  enum class Action { kAdd, kReplace, kNone };
+  struct Step {
+    Action action;
+    long place;  // for kReplace: the result record the source record takes the place of
+  };
+  // `resultAt(place)` gives the result's record there as it now stands.
+  template <class ResultAt>
+  Step Take(const ContactRecord& source, ResultAt&& resultAt) {
+    const long first = FirstWithKey(source);
+    if (first < 0) return {Action::kAdd, -1};
+    if (replaceIfNewer_ && IsNewer(source, resultAt(first))) return {Action::kReplace, first};
+    return {Action::kNone, first};
+  }
+
+ private:
+  long FirstWithKey(const ContactRecord& record) const;
+  bool replaceIfNewer_;
+  KeyIndex index_;
 };
 
 // Every source record is tested against the current records only (never against the
