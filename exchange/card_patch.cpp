@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "exchange/exchange_error.h"
+#include "exchange/phone_extension.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vcard_writer.h"
 
@@ -119,7 +120,7 @@ class Patcher {
     if (changed[kPhone] || changed[kExtension]) PatchTel(false);
     if (changed[kFax]) PatchTel(true);
     if (changed[kEmail]) PutOrRemove(FindFirstValued("EMAIL"), "EMAIL", "", EscapeText(Text(kEmail)));
-    if (changed[kUrl]) PutOrRemove(FindFirstValued("URL"), "URL", "", Text(kUrl));
+    if (changed[kUrl]) PutOrRemove(FindFirstValued("URL"), "URL", "", EscapeText(Text(kUrl)));
     bool address = false;
     for (std::size_t f = kAddress1; f <= kCountry; ++f) address = address || changed[f];
     if (address) PatchAddress(changed);
@@ -132,7 +133,8 @@ class Patcher {
  private:
   static bool IsOwned(const std::string& name) {
     static const char* const kOwned[] = {"N", "FN", "ORG", "KIND", "TEL", "EMAIL", "URL", "ADR",
-                                         "CATEGORIES", "CLASS", "NOTE", "REV", "X-ROLVANE-STAMP"};
+                                         "CATEGORIES", "CLASS", "X-ROLVANE-CLASS", "NOTE", "REV",
+                                         "X-ROLVANE-STAMP"};
     for (const char* n : kOwned)
       if (name == n) return true;
     return false;
@@ -243,8 +245,17 @@ class Patcher {
     const long kind = Find("KIND");
     if (kind >= 0 || version_ == "4.0")
       Put(kind, "KIND", KeptParameters(kind, {}), IsOrganization(code) ? "org" : "individual");
+    // 3.0 tells an organization by X-ABShowAs where it has no KIND.
+    const long showAs = Find("X-ABSHOWAS");
+    if (kind < 0 && version_ != "4.0" && (showAs >= 0 || IsOrganization(code)))
+      Put(showAs, "X-ABShowAs", "", IsOrganization(code) ? "COMPANY" : "PERSON");
+    // CLASS is a property of 3.0 (and of 4.0 cards earlier exports wrote); 4.0 has its own.
     const long cls = Find("CLASS");
-    Put(cls, "CLASS", KeptParameters(cls, {}), IsPersonal(code) ? "PRIVATE" : "PUBLIC");
+    if (cls >= 0 || version_ != "4.0") Put(cls, "CLASS", KeptParameters(cls, {}), IsPersonal(code) ? "PRIVATE" : "PUBLIC");
+    if (version_ == "4.0") {
+      const long own = Find("X-ROLVANE-CLASS");
+      Put(own, "X-ROLVANE-CLASS", KeptParameters(own, {}), IsPersonal(code) ? "PERSONAL" : "PUBLIC");
+    }
   }
   void PatchTel(bool fax) {
     long at = -1;
@@ -255,13 +266,11 @@ class Patcher {
       if (!TelNumber(*line.property, extension).empty() || (!fax && !extension.empty())) at = static_cast<long>(i);
     }
     const std::string number = Text(fax ? kFax : kPhone), extension = fax ? "" : Text(kExtension);
-    if (number.empty() && extension.empty()) return Remove(at);
-    std::string parameters = at >= 0 ? KeptParameters(at, {"VALUE", "X-EXT"}) : std::string(";TYPE=") + (fax ? "fax" : "voice");
-    if (version_ == "4.0" && !number.empty() && FitsTelUri(number, true) && FitsTelUri(extension, false))
-      return Put(at, "TEL", ";VALUE=uri" + parameters, "tel:" + number + (extension.empty() ? "" : ";ext=" + extension));
-    if (version_ == "4.0") parameters = ";VALUE=text" + parameters;
-    if (!extension.empty()) parameters += ";X-EXT=" + ParameterValue(extension);
-    Put(at, "TEL", parameters, EscapeText(number));
+    if (number.empty()) return Remove(at);  // an extension of no number reaches nobody
+    const std::string parameters =
+        at >= 0 ? KeptParameters(at, {"VALUE", "X-EXT"}) : std::string(";TYPE=") + (fax ? "fax" : "voice");
+    const TelValue tel = TelValueOf(number, extension, version_ == "4.0");
+    Put(at, "TEL", tel.valueParameter + parameters, tel.value);
   }
   void PatchAddress(FieldSet changed) {
     const long at = FindFirstValued("ADR");
@@ -291,22 +300,37 @@ class Patcher {
     else Put(at, "ADR", KeptParameters(at, {}), Joined(parts, ';'));
   }
   void PatchKeywords() {
-    // Items past the third have no place in the record: they stay, after its three.
-    std::vector<std::string> items, rest;
+    // Items past the third have no place in the record: they stay, after its three; so
+    // do the web mail's system groups, which the record never held.
+    std::vector<std::string> system, rest;
+    std::size_t taken = 0;
     long first = -1;
     for (std::size_t i = 1; i < end_; ++i) {
       if (lines_[i].name != "CATEGORIES" || !lines_[i].property) continue;
-      for (std::string& item : SplitValue(lines_[i].property->value, ','))
-        (items.size() + rest.size() < 3 ? items : rest).push_back(item);
+      for (std::string& item : SplitValue(lines_[i].property->value, ',')) {
+        const std::size_t start = item.find_first_not_of(' ');
+        if (start == std::string::npos) continue;
+        if (IsSystemGroup(item.substr(start, item.find_last_not_of(' ') - start + 1))) system.push_back(item);
+        else if (++taken > 3) rest.push_back(item);
+      }
       if (first < 0) first = static_cast<long>(i);
       else Remove(static_cast<long>(i));
     }
-    std::vector<std::string> now;
-    for (std::size_t f = kKeyword1; f <= kKeyword3; ++f)
-      if (!Blank(f)) now.push_back(Text(f));
+    std::vector<std::string> now = system;
+    std::string slots;
+    bool firstSlots = true;
+    for (std::size_t f = kKeyword1; f <= kKeyword3; ++f) {
+      if (Blank(f)) continue;
+      firstSlots = firstSlots && now.size() - system.size() == f - kKeyword1;
+      slots += (slots.empty() ? "" : ",") + std::to_string(f - kKeyword1 + 1);
+      now.push_back(Text(f));
+    }
     now.insert(now.end(), rest.begin(), rest.end());
     if (now.empty()) return Remove(first);
-    Put(first, "CATEGORIES", KeptParameters(first, {}), Joined(now, ','));
+    // The slots the keywords fill, where they are not the first ones and nothing else is there.
+    std::string parameters = KeptParameters(first, {"X-ROLVANE-SLOTS"});
+    if (!firstSlots && system.empty() && rest.empty()) parameters += ";X-ROLVANE-SLOTS=" + ParameterValue(slots);
+    Put(first, "CATEGORIES", parameters, Joined(now, ','));
   }
   void PatchNotes() {
     std::string text = Text(kNotes1);

@@ -7,6 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "exchange/field_codes.h"
+#include "exchange/pc_text.h"
+#include "exchange/phone_extension.h"
 #include "exchange/vcard_writer.h"
 #include "platform/terminal.h"
 #include "records/number_format.h"
@@ -43,7 +46,11 @@ namespace {
 constexpr int kAddressComponents = 7;
 constexpr int kNameComponents = 5;
 constexpr const char* kStampProperty = "X-ROLVANE-STAMP";
-constexpr const char* kExtensionParameter = "X-EXT";
+constexpr const char* kExtensionParameter = "X-EXT";  // as earlier exports wrote an extension
+// Public or personal in a 4.0 card, where CLASS is no property.
+constexpr const char* kClassProperty = "X-ROLVANE-CLASS";
+// The keyword slots CATEGORIES fills, where they are not the first ones.
+constexpr const char* kSlotsParameter = "X-ROLVANE-SLOTS";
 
 // A field's bytes without their trailing blanks.
 std::string_view Trimmed(const ContactRecord& record, const ContactFieldMapping& field) {
@@ -87,38 +94,6 @@ std::string Joined(const std::string& a, const std::string& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
   return a + " " + b;
-}
-
-}  // namespace
-
-bool FitsTelUri(std::string_view text, bool allowSeparators) {
-  for (char c : text) {
-    const bool digit = c >= '0' && c <= '9';
-    const bool separator = c == '+' || c == '-' || c == '.' || c == '(' || c == ')';
-    if (!digit && !(allowSeparators && separator)) return false;
-  }
-  return true;
-}
-
-namespace {
-
-void AppendTel(std::string& out, const char* type, const std::string& number, const std::string& extension) {
-  if (number.empty() && extension.empty()) return;
-  const std::size_t start = out.size();
-  if (!number.empty() && FitsTelUri(number, true) && FitsTelUri(extension, false)) {
-    out += "TEL;VALUE=uri;TYPE=";
-    out += type;
-    out += ":tel:";
-    out += number;
-    if (!extension.empty()) out += ";ext=" + extension;
-  } else {
-    out += "TEL;VALUE=text;TYPE=";
-    out += type;
-    if (!extension.empty()) out += std::string(";") + kExtensionParameter + "=" + ParameterValue(extension);
-    out += ':';
-    AppendEscaped(out, number);
-  }
-  EndLine(out, start);
 }
 
 bool IsBlank(const ContactRecord& record, const ContactFieldMapping& field) { return Trimmed(record, field).empty(); }
@@ -211,8 +186,13 @@ std::time_t LocalMoment(int year, int month, int day, int seconds) {
 std::string TelNumber(const VCardProperty& p, std::string& extension) {
   std::string value = UnescapeText(p.value);
   const bool telScheme = value.size() >= 4 && EqualIgnoringCase(std::string_view(value).substr(0, 4), "tel:");
-  extension = p.Parameter(kExtensionParameter);
-  if (!telScheme && !EqualIgnoringCase(p.Parameter("VALUE"), "uri")) return value;
+  if (!telScheme && !EqualIgnoringCase(p.Parameter("VALUE"), "uri")) {
+    PhoneAndExtension split = SplitExtension(value);
+    extension = p.Parameter(kExtensionParameter);
+    if (extension.empty()) extension = std::move(split.extension);
+    return split.number;
+  }
+  extension.clear();
   if (telScheme) value.erase(0, 4);
   const std::size_t semicolon = value.find(';');
   if (semicolon == std::string::npos) return value;
@@ -237,7 +217,8 @@ std::vector<std::string> NoteLines(const std::string& text, std::size_t width) {
     std::size_t end = text.find('\n', start);
     std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    while (Utf8ToCp437(line).size() > width) {
+    PcTextCounts ignored;
+    while (PcText(line, ignored).size() > width) {
       std::size_t cut = 0, chars = 0;
       for (std::size_t i = 0; i < line.size() && chars <= width; ++i) {
         if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;
@@ -277,7 +258,7 @@ class CardReader {
       } else if (n == "X-ABSHOWAS") {
         if (!kindGiven) organization = EqualIgnoringCase(UnescapeText(p.value), "COMPANY");
         kindGiven = kindGiven || organization;
-      } else if (n == "CLASS") {
+      } else if (n == "CLASS" || n == kClassProperty) {
         personal = !EqualIgnoringCase(UnescapeText(p.value), "PUBLIC");
       } else if (n == "FN") {
         if (formatted.empty()) formatted = Stripped(UnescapeText(p.value));
@@ -296,11 +277,11 @@ class CardReader {
       } else if (n == "EMAIL") {
         TakeFirst(haveEmail, p, "EMAIL");
       } else if (n == "URL") {
-        TakeFirst(haveUrl, p, "URL", false);
+        TakeFirst(haveUrl, p, "URL");  // written with escapes by some
       } else if (n == "ADR") {
         if (First(haveAddress, p)) ReadAddress(SplitValue(p.value, ';'));
       } else if (n == "CATEGORIES") {
-        for (std::string& item : SplitValue(p.value, ',')) categories.push_back(Stripped(item));
+        ReadCategories(p, categories);
       } else if (n == "NOTE") {
         if (First(haveNote, p)) ReadNotes(UnescapeText(p.value));
       } else if (n == "REV") {
@@ -339,15 +320,35 @@ class CardReader {
       }
     }
     record_.category.Set(std::string(1, CategoryCode(organization, personal)));
+    std::size_t slot = 0;
     for (std::size_t i = 0; i < categories.size(); ++i) {
-      if (i < 3) Set("CATEGORIES", static_cast<int>(i), categories[i]);
-      else if (!categories[i].empty()) Dropped("CATEGORIES");
+      if (categories[i].empty()) continue;
+      const std::size_t wanted = i < slots_.size() ? slots_[i] : slot;
+      slot = std::max(slot, wanted);
+      if (slot < 3) Set("CATEGORIES", static_cast<int>(slot++), categories[i]);
+      else Dropped("CATEGORIES");
     }
     ReadStamp(revision, exactStamp);
     return true;
   }
 
  private:
+  // The keywords of a CATEGORIES, but not the system groups a web mail files every
+  // contact under; the slots our own export named come with them while their number
+  // still matches.
+  void ReadCategories(const VCardProperty& p, std::vector<std::string>& categories) {
+    std::vector<std::string> items;
+    for (std::string& item : SplitValue(p.value, ',')) {
+      std::string keyword = Stripped(item);
+      if (!IsSystemGroup(keyword)) items.push_back(std::move(keyword));
+    }
+    const std::string slots = p.Parameter(kSlotsParameter);
+    std::vector<std::size_t> given;
+    for (const std::string& item : SplitValue(slots, ','))
+      if (item.size() == 1 && item[0] >= '1' && item[0] <= '3') given.push_back(static_cast<std::size_t>(item[0] - '1'));
+    if (categories.empty() && given.size() == items.size() && std::is_sorted(given.begin(), given.end())) slots_ = given;
+    for (std::string& item : items) categories.push_back(std::move(item));
+  }
   void Set(const char* property, int component, std::string_view utf8) {
     SetFieldUtf8(record_, FieldOf(property, component), utf8, tally_);
   }
@@ -373,31 +374,8 @@ class CardReader {
     have = true;
     Set(property, 0, value);
   }
-  void ReadAddress(std::vector<std::string> parts) {
-    parts.resize(kAddressComponents);
-    std::string street = parts[2], extended = parts[1];
-    // A street of several lines: the first is line 1, the others go to line 2.
-    const std::size_t lineBreak = street.find('\n');
-    if (lineBreak != std::string::npos) {
-      std::string rest = street.substr(lineBreak + 1);
-      for (char& c : rest) c = c == '\n' ? ' ' : c;
-      extended = Joined(extended, rest);
-      street.erase(lineBreak);
-    }
-    if (street.empty()) std::swap(street, parts[0]);  // a post office box only
-    extended = Joined(extended, parts[0]);
-    Set("ADR", 2, street);
-    Set("ADR", 1, extended);
-    for (int i = 3; i < kAddressComponents; ++i) Set("ADR", i, parts[static_cast<std::size_t>(i)]);
-  }
-  void ReadNotes(const std::string& text) {
-    const std::size_t width = sizeof(ContactRecord::notes1);
-    std::vector<std::string> lines = NoteLines(text, width);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (i < 2) Set("NOTE", static_cast<int>(i), lines[i]);
-      else if (!lines[i].empty()) Cut(tally_, FieldOf("NOTE", 1));
-    }
-  }
+  void ReadAddress(std::vector<std::string> parts) { SetAddressUtf8(record_, std::move(parts), tally_); }
+  void ReadNotes(const std::string& text) { SetNotesUtf8(record_, text, tally_); }
   void ReadStamp(const std::string& revision, const std::string& exactStamp) {
     // Our own exact stamp holds while the REV is the one written with it; a REV changed
     // elsewhere means the card changed there, and then it is the REV that counts.
@@ -411,6 +389,7 @@ class CardReader {
   const VCard& card_;
   ContactRecord& record_;
   ImportTally& tally_;
+  std::vector<std::size_t> slots_;
 };
 
 }  // namespace
@@ -470,18 +449,67 @@ void SetFieldUtf8(ContactRecord& record, const ContactFieldMapping& field, std::
   std::string text(utf8);
   for (char& c : text)
     if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-  const long unmappable = tally.unmappable;
-  std::string bytes = Utf8ToCp437(text, &tally.unmappable);
-  if (tally.unmappable != unmappable) Note(tally, std::string("? in ") + FieldName(field));
+  PcTextCounts counts;
+  std::string bytes = PcText(text, counts);
+  tally.transliterated += counts.transliterated;
+  tally.unmappable += counts.lost;
+  if (counts.lost) Note(tally, std::string("? in ") + FieldName(field));
   while (!bytes.empty() && bytes.back() == ' ') bytes.pop_back();
-  if (bytes.size() > field.width && std::strcmp(field.property, "TEL") == 0 && field.component != 1)
-    FitNumber(bytes, field.width);
+  const std::string_view property = field.property;
+  if (bytes.size() > field.width) {
+    // A country or a state named in full goes in as its code.
+    std::string code;
+    if (property == "ADR" && field.component == 6) code = CountryCodeOf(Stripped(text));
+    if (property == "ADR" && field.component == 4) code = StateCodeOf(Stripped(text));
+    if (!code.empty()) bytes = code;
+  }
+  if (bytes.size() > field.width && property == "EMAIL") {
+    // A cut address is a wrong one: none is stored.
+    ++tally.dropped;
+    Note(tally, "dropped " + FieldName(field) + " " + Stripped(text) + " (longer than " + std::to_string(field.width) +
+                    " characters)");
+    bytes.clear();
+  }
+  if (bytes.size() > field.width && property == "TEL" && field.component != 1) FitNumber(bytes, field.width);
   if (bytes.size() > field.width) {
     Cut(tally, field);
     bytes.resize(field.width);
   }
   std::memcpy(out, bytes.data(), bytes.size());
   std::memset(out + bytes.size(), ' ', field.width - bytes.size());
+}
+
+void SetAddressUtf8(ContactRecord& record, std::vector<std::string> parts, ImportTally& tally) {
+  auto Set = [&](const char* property, int component, std::string_view utf8) {
+    SetFieldUtf8(record, FieldOf(property, component), utf8, tally);
+  };
+  parts.resize(kAddressComponents);
+  std::string street = parts[2], extended = parts[1];
+  // A street of several lines: the first is line 1, the others go to line 2.
+  const std::size_t lineBreak = street.find('\n');
+  if (lineBreak != std::string::npos) {
+    std::string rest = street.substr(lineBreak + 1);
+    for (char& c : rest) c = c == '\n' ? ' ' : c;
+    extended = Joined(extended, rest);
+    street.erase(lineBreak);
+  }
+  if (street.empty()) std::swap(street, parts[0]);  // a post office box only
+  extended = Joined(extended, parts[0]);
+  Set("ADR", 2, street);
+  Set("ADR", 1, extended);
+  for (int i = 3; i < kAddressComponents; ++i) Set("ADR", i, parts[static_cast<std::size_t>(i)]);
+}
+
+void SetNotesUtf8(ContactRecord& record, const std::string& text, ImportTally& tally) {
+  const std::size_t width = sizeof(ContactRecord::notes1);
+  std::vector<std::string> lines = NoteLines(text, width);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i < 2) {
+      SetFieldUtf8(record, FieldOf("NOTE", static_cast<int>(i)), lines[i], tally);
+    } else if (!lines[i].empty()) {
+      Cut(tally, FieldOf("NOTE", 1));
+    }
+  }
 }
 
 const ContactFieldMapping& FieldOf(const char* property, int component) {
@@ -602,9 +630,10 @@ std::string FormattedName(const ContactRecord& record) {
   return person.empty() ? orgName : person;
 }
 
-void AppendVCard(std::string& out, const ContactRecord& record, std::string_view uid) {
+void AppendVCard(std::string& out, const ContactRecord& record, std::string_view uid, VCardVersion version) {
   static const auto kNameFields = FieldsOf("N", kNameComponents), kAddressFields = FieldsOf("ADR", kAddressComponents),
                     kKeywordFields = FieldsOf("CATEGORIES", 3), kNoteFields = FieldsOf("NOTE", 2);
+  const bool v4 = version == VCardVersion::k40;
   const char code = record.category[0];
   const bool organization = IsOrganization(code);
   const std::string last = Stripped(FieldUtf8(record, "N", 0)), first = Stripped(FieldUtf8(record, "N", 1));
@@ -613,33 +642,38 @@ void AppendVCard(std::string& out, const ContactRecord& record, std::string_view
     out += head;
     return start;
   };
-  out += "BEGIN:VCARD\r\nVERSION:4.0\r\nPRODID:-//Rolvane//Rolvane 2.1(E)//EN\r\n";
+  out += v4 ? "BEGIN:VCARD\r\nVERSION:4.0\r\n" : "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+  out += "PRODID:-//Rolvane//Rolvane 2.1(E)//EN\r\n";
   std::size_t start = begin("UID:");
   AppendEscaped(out, uid);
   EndLine(out, start);
-  out += organization ? "KIND:org\r\n" : "KIND:individual\r\n";
+  // 3.0 has no KIND: an organization is told by the property desktop clients use.
+  if (v4) out += organization ? "KIND:org\r\n" : "KIND:individual\r\n";
+  else if (organization) out += "X-ABShowAs:COMPANY\r\n";
   start = begin("FN:");
   AppendEscaped(out, FormattedName(record));
   EndLine(out, start);
-  if (!organization || !last.empty() || !first.empty()) {
+  if (!organization || !last.empty() || !first.empty() || !v4) {  // 3.0 wants an N on every card
     start = begin("N:");
     AppendComponents(out, record, kNameFields);
     EndLine(out, start);
   }
-  auto simple = [&](const char* property, bool escape) {
+  auto simple = [&](const char* property) {
     const ContactFieldMapping& field = FieldOf(property, 0);
     if (IsBlank(record, field)) return;
     const std::size_t lineStart = out.size();
     out += property;
     out += ':';
-    AppendField(out, record, field, escape);
+    AppendField(out, record, field);
     EndLine(out, lineStart);
   };
-  simple("ORG", true);
-  AppendTel(out, "voice", FieldUtf8(record, "TEL", 0), FieldUtf8(record, "TEL", 1));
-  AppendTel(out, "fax", FieldUtf8(record, "TEL", 2), "");
-  simple("EMAIL", true);
-  simple("URL", false);  // a URI value: nothing escaped
+  simple("ORG");
+  AppendTelLine(out, "voice", FieldUtf8(record, "TEL", 0), FieldUtf8(record, "TEL", 1), v4);
+  AppendTelLine(out, "fax", FieldUtf8(record, "TEL", 2), "", v4);
+  simple("EMAIL");
+  // A URL is escaped as text is: the programs that read the cards take "," and ";" as
+  // separators otherwise.
+  simple("URL");
   bool anyAddress = false;
   for (const ContactFieldMapping* f : kAddressFields) anyAddress = anyAddress || (f && !IsBlank(record, *f));
   if (anyAddress) {
@@ -647,8 +681,25 @@ void AppendVCard(std::string& out, const ContactRecord& record, std::string_view
     AppendComponents(out, record, kAddressFields);
     EndLine(out, start);
   }
-  AppendItems(out, "CATEGORIES:", record, kKeywordFields, ",");
-  if (IsValidCategory(code)) out += IsPersonal(code) ? "CLASS:PRIVATE\r\n" : "CLASS:PUBLIC\r\n";
+  // Only the keywords there are; the slots they fill are named where they are not the
+  // first ones, so that the contact comes back as it was.
+  std::vector<const ContactFieldMapping*> keywords;
+  std::string slots;
+  bool firstSlots = true;
+  for (std::size_t i = 0; i < kKeywordFields.size(); ++i) {
+    if (IsBlank(record, *kKeywordFields[i])) continue;
+    firstSlots = firstSlots && keywords.size() == i;
+    keywords.push_back(kKeywordFields[i]);
+    slots += (slots.empty() ? "" : ",") + std::to_string(i + 1);
+  }
+  if (!keywords.empty()) {
+    const std::string head = firstSlots ? "CATEGORIES:" : std::string("CATEGORIES;") + kSlotsParameter + "=" + ParameterValue(slots) + ":";
+    AppendItems(out, head.c_str(), record, keywords, ",");
+  }
+  if (IsValidCategory(code)) {
+    if (v4) out += std::string(kClassProperty) + (IsPersonal(code) ? ":PERSONAL\r\n" : ":PUBLIC\r\n");
+    else out += IsPersonal(code) ? "CLASS:PRIVATE\r\n" : "CLASS:PUBLIC\r\n";
+  }
   AppendItems(out, "NOTE:", record, kNoteFields, "\\n");
   const std::string revision = RevisionOfStamp(record.stamp.Text());
   if (!revision.empty()) {
@@ -659,6 +710,13 @@ void AppendVCard(std::string& out, const ContactRecord& record, std::string_view
     EndLine(out, start);
   }
   out += "END:VCARD\r\n";
+}
+
+bool IsSystemGroup(std::string_view name) {
+  if (name.starts_with("* ")) return true;
+  for (const char* system : {"myContacts", "starred", "My Contacts", "Starred in Android"})
+    if (EqualIgnoringCase(name, system)) return true;
+  return false;
 }
 
 bool ContactOfVCard(const VCard& card, ContactRecord& record, ImportTally& tally) {

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include <map>
+
+#include "exchange/csv_layouts.h"
 #include "exchange/exchange_error.h"
+#include "exchange/phone_extension.h"
 #include "exchange/vcard_reader.h"
 
 namespace {
@@ -15,7 +19,161 @@ std::string Normalized(std::string_view text) {
   return out;
 }
 
-bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t\r\n") == std::string::npos; }
+
+std::string Stripped(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
+}
+
+std::string Joined(const std::string& a, const std::string& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return a + " " + b;
+}
+
+bool ContainsFax(std::string text) {
+  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  return text.find("fax") != std::string::npos;
+}
+
+// A cell's values: the web mail puts several of one kind into one cell with " ::: ".
+std::vector<std::string> Values(const std::string& cell, std::string_view separator) {
+  std::vector<std::string> values;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = separator.empty() ? std::string::npos : cell.find(separator, start);
+    std::string value = Stripped(std::string_view(cell).substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (!value.empty()) values.push_back(std::move(value));
+    if (end == std::string::npos) break;
+    start = end + separator.size();
+  }
+  return values;
+}
+
+// One row of a foreign layout: the first e-mail, phone, fax, web page and address (in
+// column order) go into the record, the rest are counted dropped, as for a card.
+void Dropped(ImportTally& tally, const std::string& column) {
+  ++tally.dropped;
+  std::string name = column;
+  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  Note(tally, "dropped " + name);
+}
+
+void ReadForeignRow(const std::vector<std::string>& header, const std::vector<std::string>& row,
+                    const CsvLayoutMatch& match, ContactRecord& record, ImportTally& tally) {
+  using R = CsvRole;
+  const std::string_view many = std::string_view(match.layout->groupSeparator) == " ::: " ? " ::: " : "";
+  auto set = [&](const char* property, int component, std::string_view utf8) {
+    SetFieldUtf8(record, FieldOf(property, component), utf8, tally);
+  };
+  std::map<int, std::string> phoneLabels;
+  for (std::size_t i = 0; i < row.size() && i < match.columns.size(); ++i)
+    if (match.columns[i].role == R::kPhoneLabel) phoneLabels[match.columns[i].entry] = row[i];
+  std::string given, middle, family, fullName, organization, notes;
+  bool haveEmail = false, havePhone = false, haveFax = false, haveUrl = false;
+  struct Address {
+    std::string street, more, poBox, extended, city, region, postalCode, country, formatted;
+  };
+  std::map<int, Address> addresses;
+  std::vector<int> addressOrder;  // by the first column of each that holds anything
+  std::vector<std::string> groups;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    const std::string& cell = row[i];
+    if (Blank(cell)) continue;
+    const CsvColumnRole column = i < match.columns.size() ? match.columns[i] : CsvColumnRole{};
+    const std::string& name = i < header.size() ? header[i] : cell;
+    const std::string value = Stripped(cell);
+    auto first = [&](std::string& into) {
+      if (into.empty()) into = value;
+      else Dropped(tally, name);
+    };
+    Address* address = nullptr;
+    if (column.role >= R::kStreet && column.role <= R::kFormattedAddress) {
+      if (!addresses.count(column.entry)) addressOrder.push_back(column.entry);
+      address = &addresses[column.entry];
+    }
+    switch (column.role) {
+      case R::kUnknown: Dropped(tally, name); break;
+      case R::kAside: case R::kPhoneLabel: break;
+      case R::kGiven: first(given); break;
+      case R::kMiddle: first(middle); break;
+      case R::kFamily: first(family); break;
+      case R::kFullName: first(fullName); break;
+      case R::kOrganization: first(organization); break;
+      case R::kNotes: notes = notes.empty() ? value : notes + "\n" + value; break;
+      case R::kEmail:
+        for (const std::string& email : Values(cell, many)) {
+          if (haveEmail) Dropped(tally, name);
+          else set("EMAIL", 0, email);
+          haveEmail = true;
+        }
+        break;
+      case R::kPhone: case R::kFax: {
+        const bool fax = column.role == R::kFax || ContainsFax(phoneLabels[column.entry]);
+        for (const std::string& number : Values(cell, many)) {
+          bool& have = fax ? haveFax : havePhone;
+          if (have) {
+            Dropped(tally, name);
+            continue;
+          }
+          have = true;
+          const PhoneAndExtension split = SplitExtension(number);
+          set("TEL", fax ? 2 : 0, split.number);
+          if (!fax) set("TEL", 1, split.extension);
+        }
+        break;
+      }
+      case R::kUrl:
+        for (const std::string& url : Values(cell, many)) {
+          if (haveUrl) Dropped(tally, name);
+          else set("URL", 0, url);
+          haveUrl = true;
+        }
+        break;
+      case R::kGroups:
+        for (const std::string& group : Values(cell, match.layout->groupSeparator))
+          if (!IsSystemGroup(group)) groups.push_back(group);
+        break;
+      case R::kStreet: address->street = address->street.empty() ? value : address->street + "\n" + value; break;
+      case R::kStreetMore: address->more = Joined(address->more, value); break;
+      case R::kPoBox: address->poBox = value; break;
+      case R::kExtended: address->extended = value; break;
+      case R::kCity: address->city = value; break;
+      case R::kRegion: address->region = value; break;
+      case R::kPostalCode: address->postalCode = value; break;
+      case R::kCountry: if (address->country.empty()) address->country = value; break;
+      case R::kFormattedAddress: address->formatted = cell; break;
+    }
+  }
+  for (std::size_t i = 0; i < addressOrder.size(); ++i) {
+    Address& a = addresses[addressOrder[i]];
+    const bool parts = !(a.street + a.more + a.poBox + a.extended + a.city + a.region + a.postalCode + a.country).empty();
+    if (!parts && a.formatted.empty()) continue;
+    if (i > 0) {
+      Dropped(tally, "address " + std::to_string(addressOrder[i]));
+      continue;
+    }
+    if (!parts) a.street = Stripped(a.formatted);  // its lines: the first is line 1, the others line 2
+    SetAddressUtf8(record, {a.poBox, Joined(a.extended, a.more), a.street, a.city, a.region, a.postalCode, a.country},
+                   tally);
+  }
+  if (!notes.empty()) SetNotesUtf8(record, notes, tally);
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    if (i < 3) set("CATEGORIES", static_cast<int>(i), groups[i]);
+    else Dropped(tally, "group " + groups[i]);
+  }
+  given = Joined(given, middle);
+  if (given.empty() && family.empty() && !fullName.empty()) {
+    // Only a display name: its last word is the last name.
+    const std::size_t blank = fullName.rfind(' ');
+    family = blank == std::string::npos ? fullName : fullName.substr(blank + 1);
+    given = blank == std::string::npos ? "" : Stripped(fullName.substr(0, blank));
+  }
+  set("N", 0, family);
+  set("N", 1, given);
+  set("ORG", 0, organization);
+}
 
 // A spreadsheet runs a cell that begins with one of these as a formula: such a cell is
 // written with a quote in front (as OWASP advises), which reading takes off again.
@@ -120,7 +278,7 @@ std::string CsvOfContacts(const std::vector<ContactRecord>& records) {
   return out;
 }
 
-std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tally) {
+std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tally, std::vector<std::string>* notes) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // spreadsheets mark UTF-8 so
   // A spreadsheet on Windows saves CSV in its code page unless told otherwise.
   const std::string utf8 = Utf8OrWindows1252(text);
@@ -128,40 +286,58 @@ std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tal
   std::vector<ContactRecord> records;
   if (rows.empty()) return records;
   std::vector<const ContactFieldMapping*> columns;
-  bool known = false;
+  int known = 0;
   for (const std::string& name : rows[0]) {
     const ContactFieldMapping* match = nullptr;
     for (const ContactFieldMapping& f : kContactFields)
       if (Normalized(name) == Normalized(f.column)) match = &f;
-    known = known || match;
+    known += match != nullptr;
     columns.push_back(match);
   }
-  if (!known) throw ExchangeError(1, "the first row names none of the fields (Last Name, Organization...)");
+  // Our own header, or the layout of another program that knows more of the columns.
+  const CsvLayoutMatch foreign = MatchCsvLayout(rows[0]);
+  if (!known && !foreign.known)
+    throw ExchangeError(1, "the first row names none of the fields (Last Name, Organization, E-mail 1 - Value...)");
   const ContactFieldMapping& category = kContactFields[0];
   for (std::size_t r = 1; r < rows.size(); ++r) {
     ContactRecord record;
     record.Blank();
     char code = 0;
-    for (std::size_t i = 0; i < rows[r].size(); ++i) {
-      const std::string& value = rows[r][i];
-      const ContactFieldMapping* f = i < columns.size() ? columns[i] : nullptr;
-      if (!f) {
-        if (!Blank(value)) ++tally.dropped;
-      } else if (f == &category) {
-        code = CategoryOfText(value);
-      } else {
-        SetFieldUtf8(record, *f, value, tally);
+    bool any = false;
+    for (const std::string& value : rows[r]) any = any || !Blank(value);
+    if (!any) continue;  // a row of empty cells
+    std::string rowNotes;
+    tally.notes = notes ? &rowNotes : nullptr;
+    if (foreign.known > known) {
+      ReadForeignRow(rows[0], rows[r], foreign, record, tally);
+    } else {
+      for (std::size_t i = 0; i < rows[r].size(); ++i) {
+        const std::string& value = rows[r][i];
+        const ContactFieldMapping* f = i < columns.size() ? columns[i] : nullptr;
+        if (!f) {
+          if (!Blank(value)) Dropped(tally, i < rows[0].size() ? rows[0][i] : "a column past the header");
+        } else if (f == &category) {
+          code = CategoryOfText(value);
+        } else {
+          SetFieldUtf8(record, *f, value, tally);
+        }
       }
     }
-    if (record.lastName.IsBlank() && record.firstName.IsBlank() && record.organization.IsBlank()) {
-      ++tally.nameless;
+    ContactRecord blank;
+    blank.Blank();
+    if (std::memcmp(&blank, &record, sizeof record) == 0) {
+      ++tally.nameless;  // nothing in it has a place in a contact
+      tally.notes = nullptr;
       continue;
     }
-    // A row without a category: an organization when it names nobody, personal as
+    // A row without a category: an organization when it names no person but a company, personal as
     // contacts from elsewhere are until made public.
-    if (!code) code = CategoryCode(record.lastName.IsBlank() && record.firstName.IsBlank(), true);
+    if (!code)
+      code = CategoryCode(record.lastName.IsBlank() && record.firstName.IsBlank() && !record.organization.IsBlank(), true);
     record.category.Set(std::string(1, code));
     records.push_back(record);
+    if (notes) notes->push_back(std::move(rowNotes));
   }
+  tally.notes = nullptr;
   return records;
 }

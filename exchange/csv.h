@@ -19,4 +19,6 @@ std::vector<std::vector<std::string>> ReadCsvRows(std::string_view text);
 std::string CsvOfContacts(const std::vector<ContactRecord>& records);
 // The contacts of a file whose first row names the columns (as CsvOfContacts writes
 // them, in any order and letter case; columns it does not know are counted as dropped).
-std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tally);
+// With `notes`, what each contact lost on the way in, one entry a contact.
+std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tally,
+                                         std::vector<std::string>* notes = nullptr);

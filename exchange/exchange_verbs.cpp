@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "exchange/contact_groups.h"
 #include "exchange/contact_mapping.h"
 #include "exchange/contact_store.h"
 #include "exchange/csv.h"
@@ -43,6 +44,36 @@ std::string Plural(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
+// "-" as a file name: standard input for an import, standard output for an export.
+constexpr const char* kStandardStream = "-";
+
+struct VerbOptions {
+  VCardVersion version = VCardVersion::k40;
+};
+
+LargeText ReadStandardInput() {
+  LargeText text;
+  char buffer[65536];
+  for (;;) {
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+    text.append(buffer, n);
+    if (n < sizeof buffer) break;
+  }
+  if (std::ferror(stdin)) throw VerbFailure("standard input could not be read");
+  return text;
+}
+
+// A file written, or standard output for "-" (where the summary then goes to standard error).
+void WriteTarget(const std::string& target, const std::string& bytes) {
+  if (target != kStandardStream) return WriteHostFile(target, bytes);
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+    throw VerbFailure("standard output could not be written");
+}
+
+void Summary(const std::string& target, const std::string& line) {
+  std::fputs((line + "\n").c_str(), target == kStandardStream ? stderr : stdout);
+}
+
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -65,7 +96,11 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
     if (begin == std::string_view::npos) break;
     std::size_t last = begin;
     if (last > 0 && text[last - 1] == '\r') --last;
-    if (last == 0 || text[last - 1] != '=') return begin + 1;
+    // Nor an agent's card inside a 2.1 card, on the line after its AGENT.
+    std::size_t previous = last == 0 ? 0 : text.rfind('\n', last - 1);
+    previous = previous == std::string_view::npos ? 0 : previous + 1;
+    const bool agent = last - previous >= 5 && (text.substr(previous, 5) == "AGENT" || text.substr(previous, 5) == "agent");
+    if (last == 0 || (text[last - 1] != '=' && !agent)) return begin + 1;
     at = begin + 1;
   }
   return text.size();
@@ -73,23 +108,28 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
 
 void AddTally(ImportTally& to, const ImportTally& from) {
   to.dropped += from.dropped;
+  to.transliterated += from.transliterated;
   to.unmappable += from.unmappable;
   to.cut += from.cut;
   to.nameless += from.nameless;
+  to.refused += from.refused;
+  to.groups += from.groups;
 }
 
 // The contacts of a vCard file, in the file's order, added to `imported` as batches. A
 // large file is read in pieces side by side, each starting at a card; the first fault in
 // the file is the one reported, as reading it from the top would find it.
-void ReadContactCards(const std::string& file, std::string_view text, ImportedBatches& imported, ImportTally& tally) {
+void ReadContactCards(const std::string& file, std::string_view text, ImportedBatches& imported,
+                      std::vector<ContactGroup>& groups, ImportTally& tally) {
   constexpr std::size_t kPiece = 1 << 20;
   struct Piece {
     std::string_view text;
     long lines = 0;
     ImportedBatch contacts;
     ImportTally tally;
+    std::vector<ContactGroup> groups;
     std::optional<ExchangeError> error;  // its line counted from the piece's first
-    bool openAtEnd = false;
+    std::vector<std::pair<ExchangeError, bool>> bad;  // cards passed over, and text between cards
   };
   std::vector<Piece> pieces;
   for (std::size_t start = 0; start < text.size() || pieces.empty();) {
@@ -112,21 +152,28 @@ void ReadContactCards(const std::string& file, std::string_view text, ImportedBa
         ++begins;
       piece.contacts.reserve(begins);
       try {
-        ReadVCards(piece.text, [&piece](const VCard& card) {
-          ImportedContact& in = piece.contacts.emplace_back();
-          piece.tally.notes = verbose ? &in.notes : nullptr;
-          if (!ContactOfVCard(card, in.record, piece.tally)) {
-            piece.contacts.pop_back();
-            return;
-          }
-          CardFacts facts = FactsOfCard(card);
-          in.uid = std::move(facts.uid);
-          in.saysClass = facts.saysClass;
-          in.nameExact = facts.nameExact;
-        });
+        ReadVCards(
+            piece.text,
+            [&piece](const VCard& card) {
+              ContactGroup group;
+              if (GroupOfVCard(card, group)) {
+                piece.groups.push_back(std::move(group));
+                ++piece.tally.groups;
+                return;
+              }
+              ImportedContact& in = piece.contacts.emplace_back();
+              piece.tally.notes = verbose ? &in.notes : nullptr;
+              if (!ContactOfVCard(card, in.record, piece.tally)) {
+                piece.contacts.pop_back();
+                return;
+              }
+              CardFacts facts = FactsOfCard(card);
+              in.uid = std::move(facts.uid);
+              in.saysClass = facts.saysClass;
+              in.nameExact = facts.nameExact;
+            },
+            [&piece](const ExchangeError& fault, bool card) { piece.bad.emplace_back(fault, card); });
       } catch (const ExchangeError& e) {
-        // A card left open at a piece's end is open when the next piece's BEGIN comes.
-        piece.openAtEnd = i + 1 < pieces.size() && std::string_view(e.what()) == "BEGIN:VCARD without END:VCARD";
         piece.error.emplace(e);
       }
     }
@@ -137,18 +184,22 @@ void ReadContactCards(const std::string& file, std::string_view text, ImportedBa
   work();
   for (std::thread& h : helpers) h.join();
   long firstLine = 1;
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    Piece& piece = pieces[i];
-    if (piece.error) {
-      const long line = piece.openAtEnd ? firstLine + piece.lines : firstLine + piece.error->line() - 1;
-      throw VerbFailure(file + ":" + std::to_string(line) + ": " +
-                        (piece.openAtEnd ? "BEGIN:VCARD inside a card" : piece.error->what()));
-    }
+  for (const Piece& piece : pieces) {
+    if (piece.error)  // no vCard at all
+      throw VerbFailure(file + ":" + std::to_string(firstLine + piece.error->line() - 1) + ": " + piece.error->what());
     firstLine += piece.lines;
   }
+  firstLine = 1;
   for (Piece& piece : pieces) {
+    for (const auto& [fault, card] : piece.bad) {
+      std::fprintf(stderr, "rolvane: %s:%ld: %s (%s)\n", file.c_str(), firstLine + fault.line() - 1, fault.what(),
+                   card ? "card left out" : "passed over");
+      tally.refused += card;
+    }
+    firstLine += piece.lines;
     imported.push_back(std::move(piece.contacts));
     AddTally(tally, piece.tally);
+    for (ContactGroup& g : piece.groups) groups.push_back(std::move(g));
   }
 }
 
@@ -185,9 +236,10 @@ Vdir ReadVdirOrFail(const std::string& dir) {
   }
 }
 
-int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records) {
+int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records, VCardVersion version) {
   if (!IsDirectory(dir) && mkdir(dir.c_str(), 0777) != 0) ThrowErrno(errno, dir, true);
   Vdir vdir = ReadVdirOrFail(dir);
+  vdir.version = version;
   const SyncCounts counts = ExportVdir(vdir, records);
   PrintLog(counts.log);
   std::string summary = "rolvane: " + dir + ": " + std::to_string(counts.written) + " written, " +
@@ -198,12 +250,13 @@ int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records
   return 0;
 }
 
-int ExportVCard(const std::string& target) {
+int ExportVCard(const std::string& target, VCardVersion version) {
   // A directory, or a new name that is no .vcf file, is a vdir.
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
-  if ((exists && S_ISDIR(st.st_mode)) || target.ends_with('/') || (!exists && !HasVcfExtension(target)))
-    return ExportVdir(target, Contacts());
+  if (target != kStandardStream &&
+      ((exists && S_ISDIR(st.st_mode)) || target.ends_with('/') || (!exists && !HasVcfExtension(target))))
+    return ExportVdir(target, Contacts(), version);
   RequireContactFile();
   std::string text;
   long written = 0;
@@ -214,50 +267,73 @@ int ExportVCard(const std::string& target) {
     UidMaker uids(1024);
     ForEachContact(ExchangeContactFile(), [&](const ContactRecord& r) {
       if (!IsValidCategory(r.category[0])) return;
-      AppendVCard(text, r, uids.Next(r));
+      AppendVCard(text, r, uids.Next(r), version);
       ++written;
     });
   });
-  WriteHostFile(target, text);
-  std::printf("rolvane: %s written to %s\n", Plural(written, "contact", "contacts").c_str(), target.c_str());
+  WriteTarget(target, text);
+  Summary(target, "rolvane: " + Plural(written, "contact", "contacts") + " written to " +
+                      (target == kStandardStream ? "standard output" : target));
   return 0;
 }
 
 int ExportCsv(const std::string& target) {
   const std::vector<ContactRecord> records = Contacts();
-  WriteHostFile(target, CsvOfContacts(records));
-  std::printf("rolvane: %s written to %s\n", Plural(static_cast<long>(records.size()), "contact", "contacts").c_str(),
-              target.c_str());
+  WriteTarget(target, CsvOfContacts(records));
+  Summary(target, "rolvane: " + Plural(static_cast<long>(records.size()), "contact", "contacts") + " written to " +
+                      (target == kStandardStream ? "standard output" : target));
   return 0;
 }
 
 // --- import ---
 
-int Import(const std::vector<std::string>& paths, bool csv) {
+int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& options) {
   ImportedBatches imported;
+  std::vector<ContactGroup> groups;
   ImportTally tally;
   std::vector<Vdir> vdirs;
   for (const std::string& path : paths) {
-    if (!csv && IsDirectory(path)) {
+    if (!csv && path != kStandardStream && IsDirectory(path)) {
       Vdir& vdir = vdirs.emplace_back(ReadVdirOrFail(path));
       for (const VdirCard& card : vdir.cards) {
-        if (!card.readable) throw VerbFailure(card.fault);
+        // A card that cannot be read is left to whoever wrote it, as one that names nobody.
+        if (!card.readable) {
+          std::fprintf(stderr, "rolvane: %s (card left out)\n", card.fault.c_str());
+          ++tally.refused;
+        }
+        if (card.group) groups.push_back(*card.group);
         AddTally(tally, card.tally);
       }
       continue;
     }
-    const LargeText text = ReadLargeHostFile(path);
+    const LargeText text = path == kStandardStream ? ReadStandardInput() : ReadLargeHostFile(path);
     if (csv) {
       try {
         ImportedBatch& batch = imported.emplace_back();
-        for (ContactRecord& r : ContactsOfCsv(text, tally)) batch.push_back({r, {}});
+        std::vector<std::string> notes;
+        const std::vector<ContactRecord> records = ContactsOfCsv(text, tally, verbose ? &notes : nullptr);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+          ImportedContact& in = batch.emplace_back();
+          in.record = records[i];
+          if (verbose) in.notes = std::move(notes[i]);
+        }
       } catch (const ExchangeError& e) {
         throw VerbFailure(path + ":" + std::to_string(e.line()) + ": " + e.what());
       }
       continue;
     }
-    ReadContactCards(path, text, imported, tally);
+    ReadContactCards(path, text, imported, groups, tally);
   }
+  // A group's name goes to its members among all the cards brought in.
+  std::vector<GroupMember> members;
+  for (ImportedBatch& batch : imported)
+    for (ImportedContact& in : batch)
+      if (!in.uid.empty()) members.push_back({in.uid, &in.record, verbose ? &in.notes : nullptr});
+  for (Vdir& vdir : vdirs)
+    for (VdirCard& card : vdir.cards)
+      if (card.named && !card.facts.uid.empty())
+        members.push_back({card.facts.uid, &card.record, verbose ? &card.notes : nullptr});
+  GiveGroupKeywords(groups, members, tally);
   // Everything is read and understood before the data files are touched.
   SetExchangeDataPath();
   MergeCounts counts;
@@ -310,9 +386,15 @@ int Import(const std::vector<std::string>& paths, bool csv) {
     summary += ", " + std::to_string(synced.unchanged) + " unchanged, " + std::to_string(synced.removed) +
                " removed (deleted elsewhere), " + Plural(synced.conflicts, "conflict", "conflicts");
   if (synced.kept) summary += ", " + std::to_string(synced.kept) + " kept (waiting for --export-vcard)";
+  if (tally.transliterated)
+    summary += ", " + Plural(tally.transliterated, "character", "characters") + " spelt in Latin letters";
   if (tally.unmappable) summary += ", " + Plural(tally.unmappable, "character", "characters") + " stored as ?";
-  if (tally.cut) summary += ", " + Plural(tally.cut, "text", "texts") + " cut to the field's width";
+  if (tally.cut)
+    summary += ", " + Plural(tally.cut, "text", "texts") + " cut to the field's width" +
+               (verbose ? "" : " (--verbose names them)");
   if (tally.nameless) summary += ", " + Plural(tally.nameless, "entry", "entries") + " without a name left out";
+  if (tally.refused) summary += ", " + std::to_string(tally.refused) + " refused";
+  if (tally.groups) summary += ", " + Plural(tally.groups, "group", "groups");
   if (counts.newKeywords + synced.newKeywords)
     summary += ", " + Plural(counts.newKeywords + synced.newKeywords, "new keyword", "new keywords");
   std::vector<std::string> duplicates = synced.duplicates;
@@ -354,7 +436,7 @@ int Query(const std::string& text) {
   }
   std::printf("rolvane: %s\n", matches ? Plural(matches, "match", "matches").c_str() : "no matches");
   std::fputs(lines.c_str(), stdout);
-  return 0;
+  return matches ? 0 : 1;  // as mail clients read a lookup that found nobody
 }
 
 int Fail(const std::string& message) {
@@ -368,18 +450,30 @@ int Fail(const std::string& message) {
 std::optional<int> RunExchangeVerb(int argc, char** argv) {
   if (argc < 2) return std::nullopt;
   const std::string verb = argv[1];
-  std::vector<std::string> args(argv + 2, argv + argc);
-  verbose = std::erase(args, std::string("--verbose")) > 0;
+  std::vector<std::string> args;
+  VerbOptions options;
+  for (int i = 2; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--verbose") {
+      verbose = true;
+    } else if (arg == "--vcard-version" || arg.starts_with("--vcard-version=")) {
+      std::string value = arg.size() > 15 ? arg.substr(16) : i + 1 < argc ? argv[++i] : "";
+      if (value != "3.0" && value != "4.0") return Fail("--vcard-version is 3.0 or 4.0");
+      options.version = value == "3.0" ? VCardVersion::k30 : VCardVersion::k40;
+    } else {
+      args.push_back(arg);
+    }
+  }
   static const char* const kVerbs[] = {"--export-vcard", "--import-vcard", "--export-csv", "--import-csv", "--query"};
   if (std::find(std::begin(kVerbs), std::end(kVerbs), verb) == std::end(kVerbs)) return std::nullopt;
   const bool single = verb.starts_with("--export");
   if (args.empty() || (single && args.size() != 1))
     return Fail(verb + (single ? " needs one file name" : verb == "--query" ? " needs a text to look for" : " needs file names"));
   try {
-    if (verb == "--export-vcard") return ExportVCard(args[0]);
+    if (verb == "--export-vcard") return ExportVCard(args[0], options.version);
     if (verb == "--export-csv") return ExportCsv(args[0]);
-    if (verb == "--import-vcard") return Import(args, false);
-    if (verb == "--import-csv") return Import(args, true);
+    if (verb == "--import-vcard") return Import(args, false, options);
+    if (verb == "--import-csv") return Import(args, true, options);
     std::string text;
     for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
     return Query(text);

@@ -122,14 +122,23 @@ bool ParseLine(std::string_view line, long number, VCardProperty& property) {
   if (line.find_first_not_of(" \t") == std::string_view::npos) return false;
   std::size_t i = 0;
   std::size_t nameStart = 0;
+  std::size_t nameEnd = 0;
   while (i < line.size() && line[i] != ';' && line[i] != ':') {
+    if (line[i] == ' ' || line[i] == '\t') {
+      // Some writers leave blanks before the ":" or ";" that ends the name.
+      nameEnd = i;
+      while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+      if (i < line.size() && line[i] != ';' && line[i] != ':') throw ExchangeError(number, "not a vCard line");
+      break;
+    }
     if (line[i] == '.') nameStart = i + 1;  // a group such as item1.EMAIL
     else if (!IsNameChar(line[i])) throw ExchangeError(number, "not a vCard line");
     ++i;
   }
   if (i == line.size()) throw ExchangeError(number, "not a vCard line (no \":\")");
-  if (i == nameStart) throw ExchangeError(number, "a vCard line without a property name");
-  property.name.assign(line.substr(nameStart, i - nameStart));
+  if (!nameEnd) nameEnd = i;
+  if (nameEnd == nameStart) throw ExchangeError(number, "a vCard line without a property name");
+  property.name.assign(line.substr(nameStart, nameEnd - nameStart));
   for (char& c : property.name) c = Upper(c);
   property.parameters.clear();
   property.line = number;
@@ -212,11 +221,67 @@ std::string_view LineHead(std::string_view line) {
   return line.substr(0, colon == std::string_view::npos ? line.size() : colon);
 }
 
+// Whether a line is BEGIN:VCARD or END:VCARD, as a card being passed over is looked at.
+int CardBoundary(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  if (EqualIgnoringCase(line, "BEGIN:VCARD")) return 1;
+  if (EqualIgnoringCase(line, "END:VCARD")) return -1;
+  return 0;
+}
+
 class CardCollector {
  public:
-  explicit CardCollector(const std::function<void(const VCard&)>& each) : each_(each) {}
+  CardCollector(const std::function<void(const VCard&)>& each, const BadCardHandler& bad) : each_(each), bad_(bad) {}
 
   void Take(std::string_view line, long number) {
+    if (agentDepth_ > 0) {
+      agentDepth_ += CardBoundary(line);
+      return;
+    }
+    if (skipping_) {
+      // The rest of a card that could not be read, up to its end or the next card.
+      const int boundary = CardBoundary(line);
+      if (boundary == 0) return;
+      skipping_ = false;
+      inCard_ = false;
+      if (boundary < 0) return;
+    }
+    try {
+      TakeLine(line, number);
+    } catch (const ExchangeError& e) {
+      Fault(e);
+    }
+  }
+
+  // The card being read cannot be: it is passed over (as is text between cards, up to
+  // the next one), unless there is no one to tell or no card came before.
+  void Fault(const ExchangeError& e) {
+    if (!bad_ || !seenCard_) throw e;  // no card at all: this is no vCard file
+    bad_(e, inCard_);
+    skipping_ = true;
+    used_ = 0;
+  }
+
+  void Finish() {
+    if (!inCard_ || skipping_) return;
+    const ExchangeError open(card_.line, "BEGIN:VCARD without END:VCARD");
+    if (!bad_) throw open;
+    bad_(open, true);
+  }
+
+ private:
+  static std::string_view TrimmedValue(const VCardProperty& p) {
+    std::string_view v = p.value;
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    return v;
+  }
+  void Begin(long number) {
+    inCard_ = seenCard_ = true;
+    used_ = 0;
+    card_.version = "3.0";
+    card_.line = number;
+  }
+  void TakeLine(std::string_view line, long number) {
     // Each line is read into the next slot of the card, whose strings keep their room
     // from one card to the next.
     std::vector<VCardProperty>& slots = card_.properties;
@@ -224,18 +289,27 @@ class CardCollector {
     VCardProperty& property = slots[used_];
     if (!ParseLine(line, number, property)) return;
     const std::string_view name = property.name;
-    const bool isBegin = name == "BEGIN" && EqualIgnoringCase(property.value, "VCARD");
+    const bool isBegin = name == "BEGIN" && EqualIgnoringCase(TrimmedValue(property), "VCARD");
     if (!inCard_) {
       if (!isBegin) throw ExchangeError(number, "expected BEGIN:VCARD");
-      inCard_ = true;
-      used_ = 0;
-      card_.version = "3.0";
-      card_.line = number;
+      Begin(number);
       return;
     }
-    if (isBegin) throw ExchangeError(number, "BEGIN:VCARD inside a card");
+    if (isBegin) {
+      if (used_ > 0 && slots[used_ - 1].name == "AGENT") {
+        // A 2.1 agent is a whole card inside the property: it is passed over and the
+        // property kept as a value with no place in a contact.
+        slots[used_ - 1].value = "BEGIN:VCARD";
+        agentDepth_ = 1;
+        return;
+      }
+      if (!bad_) throw ExchangeError(number, "BEGIN:VCARD inside a card");
+      bad_(ExchangeError(card_.line, "BEGIN:VCARD without END:VCARD"), true);
+      Begin(number);
+      return;
+    }
     if (name == "END") {
-      if (!EqualIgnoringCase(property.value, "VCARD"))
+      if (!EqualIgnoringCase(TrimmedValue(property), "VCARD"))
         throw ExchangeError(number, "END:" + property.value.substr(0, 20) + " inside a card");
       inCard_ = false;
       slots.resize(used_);
@@ -244,9 +318,10 @@ class CardCollector {
       return;
     }
     if (name == "VERSION") {
-      if (property.value != "2.1" && property.value != "3.0" && property.value != "4.0")
+      const std::string_view version = TrimmedValue(property);
+      if (version != "2.1" && version != "3.0" && version != "4.0")
         throw ExchangeError(number, "vCard version " + property.value.substr(0, 20) + " is not supported");
-      card_.version = property.value;
+      card_.version = std::string(version);
       return;
     }
     // Only a card of many lines is looked at for too many of one name.
@@ -263,15 +338,12 @@ class CardCollector {
     ++used_;
   }
 
-  void Finish() {
-    if (inCard_) throw ExchangeError(card_.line, "BEGIN:VCARD without END:VCARD");
-  }
-
- private:
   const std::function<void(const VCard&)>& each_;
+  const BadCardHandler& bad_;
   VCard card_;
   std::size_t used_ = 0;
-  bool inCard_ = false;
+  bool inCard_ = false, seenCard_ = false, skipping_ = false;
+  int agentDepth_ = 0;
 };
 
 }  // namespace
@@ -303,7 +375,7 @@ std::vector<VCard> ReadVCards(std::string_view text) {
   return cards;
 }
 
-void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each) {
+void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each, const BadCardHandler& bad) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 mark, as Windows programs write
   if (const void* nul = std::memchr(text.data(), 0, text.size())) {
     const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
@@ -311,7 +383,7 @@ void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& 
     for (std::size_t i = 0; i < at; ++i) line += text[i] == '\n';
     throw ExchangeError(line, "binary data, not a vCard file");
   }
-  CardCollector collector(each);
+  CardCollector collector(each, bad);
   // A logical line is the physical one where it goes on over no other (most do), and is
   // copied together only where it does.
   std::string joined;
@@ -324,13 +396,23 @@ void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& 
   long logicalLine = 0, number = 0;
   bool have = false, quotedPrintable = false, base64 = false;
   std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(pos, end - pos);
-    pos = end + 1;
+  std::string_view rest;  // what is left of a line that holds CR-only line ends
+  while (pos < text.size() || !rest.empty()) {
+    std::string_view line;
+    if (rest.empty()) {
+      std::size_t end = text.find('\n', pos);
+      if (end == std::string_view::npos) end = text.size();
+      line = text.substr(pos, end - pos);
+      pos = end + 1;
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    } else {
+      line = rest;
+    }
+    // Old Macintosh programs end lines with CR alone.
+    const std::size_t cr = line.find('\r');
+    rest = cr == std::string_view::npos ? std::string_view() : line.substr(cr + 1);
+    if (cr != std::string_view::npos) line = line.substr(0, cr);
     ++number;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (have && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
       join();
       joined.append(line.substr(1));
@@ -354,9 +436,16 @@ void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& 
       quotedPrintable = ContainsIgnoringCase(head, "QUOTED-PRINTABLE");
       base64 = ContainsIgnoringCase(head, "BASE64");
     }
-    if (logical.size() > kMaxVCardLine)
-      throw ExchangeError(logicalLine, "a line longer than " +
-                                           std::to_string(kMaxVCardLine >> 20) + " MB");
+    if (logical.size() > kMaxVCardLine) {
+      // A fault of its card: the card is passed over (its further lines with it) and the
+      // file read on.
+      collector.Fault(ExchangeError(logicalLine, "a line longer than " + std::to_string(kMaxVCardLine >> 20) + " MB"));
+      joined.clear();
+      joined.shrink_to_fit();
+      isJoined = false;
+      logical = {};
+      have = false;
+    }
   }
   if (have) collector.Take(logical, logicalLine);
   collector.Finish();

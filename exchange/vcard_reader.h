@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/exchange_error.h"
+
 struct VCardParameter {
   std::string name;                 // upper case; a bare 2.1 parameter (TEL;CELL) is TYPE
   std::vector<std::string> values;  // as written, commas split
@@ -33,14 +35,20 @@ struct VCard {
 
 // Limits against files no address book writes: one logical line (a photo included), and
 // properties of one name in a card.
-constexpr std::size_t kMaxVCardLine = 4 << 20;
+constexpr std::size_t kMaxVCardLine = 16 << 20;
 constexpr std::size_t kMaxPropertiesOfOneName = 200;
 
 // Every card of `text`. Throws ExchangeError naming the line for anything that is not a
 // well-formed sequence of cards.
 std::vector<VCard> ReadVCards(std::string_view text);
-// The same, each card handed to `each` as soon as it is read (and gone afterwards).
-void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each);
+// A card that cannot be read (`card`), or text between cards that is none; named by its line.
+using BadCardHandler = std::function<void(const ExchangeError& fault, bool card)>;
+// The same, each card handed to `each` as soon as it is read (and gone afterwards). With
+// `bad`, a card that cannot be read is handed to it and skipped, and the others come in;
+// only a text that is no vCard at all (anything but a card before its first card, or
+// binary data) still throws.
+void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& each,
+                const BadCardHandler& bad = nullptr);
 
 // Text that is UTF-8 as it stands; any other is taken as a Windows program saves text,
 // in code page 1252.

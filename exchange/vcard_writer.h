@@ -1,8 +1,11 @@
-// Writing vCard 4.0 lines: escaping, quoted parameters and folding.
+// Writing vCard lines (4.0, or 3.0 for the servers and clients that read only that):
+// escaping, quoted parameters and folding.
 #pragma once
 
 #include <string>
 #include <string_view>
+
+enum class VCardVersion { k30, k40 };
 
 // A text value with backslash, comma, semicolon and line break escaped.
 std::string EscapeText(std::string_view utf8);

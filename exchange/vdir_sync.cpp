@@ -181,9 +181,9 @@ std::string Noted(std::string line, const VdirCard& card) {
 
 std::string CardPath(const Vdir& vdir, const std::string& file) { return vdir.dir + "/" + file; }
 
-std::string CardOf(const ContactRecord& record, const std::string& uid) {
+std::string CardOf(const ContactRecord& record, const std::string& uid, VCardVersion version) {
   std::string text;
-  AppendVCard(text, record, uid);
+  AppendVCard(text, record, uid, version);
   return text;
 }
 
@@ -202,7 +202,7 @@ CardFacts FactsOfCard(const VCard& card) {
   ContactRecord record;
   ImportTally tally;
   ContactOfVCard(name, record, tally);
-  facts.nameExact = tally.unmappable == 0 && tally.cut == 0;
+  facts.nameExact = tally.unmappable == 0 && tally.transliterated == 0 && tally.cut == 0;
   return facts;
 }
 
@@ -219,6 +219,12 @@ Vdir ReadVdir(const std::string& dir) {
       std::vector<VCard> cards = ReadVCards(card.text);
       if (cards.size() != 1) throw ExchangeError(1, cards.empty() ? "no card in the file" : "more than one card in the file");
       card.facts = FactsOfCard(cards[0]);
+      if (ContactGroup group; GroupOfVCard(cards[0], group)) {
+        card.group = std::move(group);
+        ++card.tally.groups;
+        card.readable = true;
+        continue;
+      }
       card.tally.notes = &card.notes;
       card.named = ContactOfVCard(cards[0], card.record, card.tally);
       card.tally.notes = nullptr;
@@ -315,7 +321,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
         continue;
       }
       removed[ri] = true;
-      vdir.removedCards += CardOf(here, entry.uid);
+      vdir.removedCards += CardOf(here, entry.uid, vdir.version);
       ++counts.removed;
       counts.log.push_back(Name(here) + ": removed (deleted elsewhere)");
       continue;
@@ -470,7 +476,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
         continue;
       }
       counts.log.push_back(Name(here) + ": card written again (changed here, deleted elsewhere)");
-      write(entry, CardOf(here, entry.uid), here);
+      write(entry, CardOf(here, entry.uid, vdir.version), here);
       continue;
     }
     if (changedThere || !card->named) {
@@ -542,7 +548,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     entry.file = uid + ".vcf";
     entry.uid = uid;
     counts.log.push_back(Name(here) + ": card written");
-    write(std::move(entry), CardOf(here, uid), here);
+    write(std::move(entry), CardOf(here, uid, vdir.version), here);
   }
   for (std::size_t c = 0; c < vdir.cards.size(); ++c)
     if (b.entryOfCard[c] < 0 && !cardTaken[c]) ++counts.kept;

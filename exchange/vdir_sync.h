@@ -6,9 +6,11 @@
 // the vdir, so the two can run in either order.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "exchange/contact_groups.h"
 #include "exchange/contact_mapping.h"
 #include "exchange/import_merge.h"
 #include "exchange/vdir_state.h"
@@ -34,6 +36,7 @@ struct VdirCard {
   CardFacts facts;
   ImportTally tally;
   std::string notes;  // what its contact lost on the way in ("dropped BDAY, cut e-mail")
+  std::optional<ContactGroup> group;  // a group card: no contact, its name for its members
 };
 
 // The vdir as read before anything is changed: its state and every card file.
@@ -43,6 +46,7 @@ struct Vdir {
   std::vector<VdirCard> cards;
   VdirState next;            // the state a sync worked out, written when it is done
   std::string removedCards;  // contacts an import removed, as cards
+  VCardVersion version = VCardVersion::k40;  // of the cards an export writes anew
 };
 // Throws ExchangeError for a damaged state.
 Vdir ReadVdir(const std::string& dir);

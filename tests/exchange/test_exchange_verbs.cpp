@@ -100,21 +100,18 @@ TEST_F(ExchangeVerbTest, OurUidFollowsAContactRenamedElsewhere) {
   EXPECT_EQ(stored[1].lastName.Trimmed(), "Young") << "replaced, then put in its new place";
 }
 
+// A file that is no vCard (or no CSV) at all is refused whole.
 TEST_F(ExchangeVerbTest, HostileInputChangesNothing) {
   Store({Individual("Adams", "Ann")});
   const std::string before = dir_.Read("CONTACT.DAT");
-  std::string tels = "BEGIN:VCARD\nVERSION:4.0\nFN:Many\n";
-  for (int i = 0; i < 1000; ++i) tels += "TEL:" + std::to_string(i) + "\n";
-  tels += "END:VCARD\n";
   struct Case {
     const char* verb;
     std::string text;
     const char* message;
   } cases[] = {
-      {"--import-vcard", Card("FN:Ok\r\n") + "BEGIN:VCARD\nNOTE:" + std::string(10 << 20, 'x') + "\n", "bad:6: a line longer"},
       {"--import-vcard", std::string("\x89PNG\r\n\x1a\n\0\0", 10), "bad:3: binary data"},
-      {"--import-vcard", Card("FN:Ok\r\n") + "BEGIN:VCARD\r\nFN:Cut off\r\n", "bad:5: BEGIN:VCARD without END:VCARD"},
-      {"--import-vcard", tels, "bad:204: more than 200 TEL lines"},
+      {"--import-vcard", Card("FN:Ok\r\n") + std::string("NOTE:\0", 6), "bad:5: binary data"},
+      {"--import-vcard", "Dear Ann,\nBEGIN:VCARD\nFN:Ok\nEND:VCARD\n", "bad:1: not a vCard line"},
       {"--import-csv", "Last Name,Notes Line 1\nAmes,\"open quote\n", "bad:2: a quoted field without"},
       {"--import-csv", "just,some,words\n", "bad:1: the first row names none"},
   };
@@ -238,7 +235,82 @@ TEST_F(ExchangeVerbTest, QueryPrintsAddressNameOther) {
   EXPECT_EQ(Verb({"--query", "312"}).out, "rolvane: 1 match\ninfo@smithers.example\t(312) Smithers\t\n");
   EXPECT_EQ(Verb({"--query", "ann acme"}).out, "rolvane: 1 match\nann@example.com\tAnn Ames\tAcme Corp\n");
   EXPECT_EQ(Verb({"--query", "example.com"}).out, "rolvane: no matches\n") << "URL-like words only from their start";
-  EXPECT_EQ(Verb({"--query", "nobody"}).status, 0);
+  const VerbRun nobody = Verb({"--query", "nobody"});
+  EXPECT_EQ(nobody.status, 1) << "mail clients take a non-zero status as no match";
+  EXPECT_EQ(nobody.out, "rolvane: no matches\n");
+}
+
+// One card that cannot be read is named by its line and left out; the others come in.
+TEST_F(ExchangeVerbTest, ABadCardIsLeftOutAndTheOthersComeIn) {
+  Store({Individual("Adams", "Ann")});
+  std::string tels = "BEGIN:VCARD\nVERSION:4.0\nFN:Many\n";
+  for (int i = 0; i < 1000; ++i) tels += "TEL:" + std::to_string(i) + "\n";
+  tels += "END:VCARD\n";
+  const std::string photo(20 << 20, 'Q');
+  dir_.Write("in.vcf", Card("N:One;;;;\r\n") +                                   // lines 1-4
+                           "BEGIN:VCARD\nVERSION:4.0\nNOTE:" + photo + "\n END\nEND:VCARD\n" +  // 5-9
+                           Card("N:Two;;;;\r\nFN;CHARSET=X-NONE-42:x\r\n") +    // 10-14
+                           "BEGIN:VCARD\r\nFN:Cut off\r\n" +                     // 15-16
+                           Card("N:Three;;;;\r\n") + tels + Card("N:Four;;;;\r\n"));
+  const VerbRun run = Verb({"--import-vcard", "in.vcf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "rolvane: 3 added, 0 replaced, 0 skipped (not newer), 0 dropped (no place in a contact), 4 refused\n");
+  EXPECT_EQ(run.err,
+            "rolvane: in.vcf:7: a line longer than 16 MB (card left out)\n"
+            "rolvane: in.vcf:13: the character set X-NONE-42 is not supported (card left out)\n"
+            "rolvane: in.vcf:15: BEGIN:VCARD without END:VCARD (card left out)\n"
+            "rolvane: in.vcf:224: more than 200 TEL lines in one card (card left out)\n");
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 4u);
+  EXPECT_EQ(stored[1].lastName.Trimmed(), "Four");
+  EXPECT_EQ(stored[2].lastName.Trimmed(), "One");
+  EXPECT_EQ(stored[3].lastName.Trimmed(), "Three");
+}
+
+// "-" is standard output for an export (the summary going to standard error) and
+// standard input for an import; --vcard-version 3.0 writes RFC 2426 cards.
+TEST_F(ExchangeVerbTest, StandardStreamsAndVersion30) {
+  ContactRecord ann = Individual("Ames", "Ann");
+  ann.email.Set("ann@example.com");
+  Store({ann});
+  const VerbRun out = Verb({"--export-vcard", "-", "--vcard-version", "3.0"});
+  EXPECT_EQ(out.status, 0) << out.err;
+  EXPECT_EQ(out.out.rfind("BEGIN:VCARD\r\nVERSION:3.0\r\n", 0), 0u) << out.out;
+  EXPECT_NE(out.out.find("\r\nCLASS:PUBLIC\r\n"), std::string::npos) << out.out;
+  EXPECT_EQ(out.err, "rolvane: 1 contact written to standard output\n");
+  EXPECT_FALSE(dir_.Exists("-"));
+  const VerbRun csv = Verb({"--export-csv", "-"});
+  EXPECT_EQ(csv.out.rfind("Category,Last Name,", 0), 0u) << csv.out;
+  EXPECT_EQ(Verb({"--export-vcard", "-", "--vcard-version", "2.1"}).status, 1);
+
+  dir_.Write("in.vcf", Card("N:Brown;Bea;;;\r\n"));
+  FILE* saved = stdin;
+  stdin = std::fopen(dir_.File("in.vcf").c_str(), "r");
+  const VerbRun in = Verb({"--import-vcard", "-"});
+  std::fclose(stdin);
+  stdin = saved;
+  EXPECT_EQ(in.status, 0) << in.err;
+  EXPECT_EQ(in.out.rfind("rolvane: 1 added", 0), 0u) << in.out;
+}
+
+// What is cut or dropped is counted, and --verbose names each contact and field.
+TEST_F(ExchangeVerbTest, VerboseNamesWhatWasCutOrDropped) {
+  Store({});
+  const std::string address = std::string(60, 'a') + "@example.com";
+  dir_.Write("in.vcf", Card("N:Ames;Ann;;;\r\nEMAIL:" + address + "\r\nADR:;;;Springfield Gardens Heights;Bayern;;Germany\r\n"));
+  const VerbRun quiet = Verb({"--import-vcard", "in.vcf"});
+  EXPECT_EQ(quiet.out, "rolvane: 1 added, 0 replaced, 0 skipped (not newer), 1 dropped (no place in a contact), "
+                       "2 texts cut to the field's width (--verbose names them)\n");
+  EXPECT_EQ(quiet.err, "");
+  const ContactRecord stored = Stored()[0];
+  EXPECT_TRUE(stored.email.IsBlank()) << "a cut address is a wrong address";
+  EXPECT_EQ(stored.country.Trimmed(), "DE");
+  EXPECT_EQ(stored.state.Trimmed(), "Ba");
+  Store({});
+  const VerbRun verbose = Verb({"--import-vcard", "--verbose", "in.vcf"});
+  EXPECT_EQ(verbose.err, "rolvane: Ames, Ann: E-Mail dropped, too long for its 45 characters: " + address + "\n"
+                         "rolvane: Ames, Ann: City cut to \"Springfield Gardens\" from \"Springfield Gardens Heights\"\n"
+                         "rolvane: Ames, Ann: State cut to \"Ba\" from \"Bayern\"\n");
 }
 
 }  // namespace
