@@ -167,18 +167,21 @@ TEST(ForeignVCards, OtherCharacterSetsAreDecoded) {
       "ADR;CHARSET=KOI8-R:;;;\xED\xCF\xD3\xCB\xD7\xC1;;;\r\n"
       "END:VCARD\r\n");
   ASSERT_EQ(got.records.size(), 1u);
-  EXPECT_EQ(Utf8(got.records[0].lastName.Trimmed()), "Dvo?ák");
+  EXPECT_EQ(Utf8(got.records[0].lastName.Trimmed()), "Dvorák");
   EXPECT_EQ(Utf8(got.records[0].firstName.Trimmed()), "Antonín");
-  EXPECT_EQ(got.records[0].city.Trimmed(), "??????") << "Москва";
-  EXPECT_EQ(got.tally.unmappable, 7);
+  EXPECT_EQ(got.records[0].city.Trimmed(), "Moskva") << "Москва";
+  EXPECT_EQ(got.tally.transliterated, 7);
+  EXPECT_EQ(got.tally.unmappable, 0);
 }
 
 TEST(ForeignVCards, CharactersWithoutCodePageFormAreCounted) {
-  const Imported got = Import("BEGIN:VCARD\nVERSION:4.0\nFN:Łukasz 王\nEND:VCARD\n");
+  const Imported got = Import("BEGIN:VCARD\nVERSION:4.0\nFN:Łukasz 王\nNOTE:\xF0\x9F\x98\x80 ok\nEND:VCARD\n");
   ASSERT_EQ(got.records.size(), 1u);
-  EXPECT_EQ(got.records[0].lastName.Trimmed(), "?");
-  EXPECT_EQ(got.records[0].firstName.Trimmed(), "?ukasz");
-  EXPECT_EQ(got.tally.unmappable, 2);
+  EXPECT_EQ(Utf8(got.records[0].lastName.Trimmed()), "wáng") << "the tone mark the PC set has stays";
+  EXPECT_EQ(got.records[0].firstName.Trimmed(), "Lukasz");
+  EXPECT_EQ(got.records[0].notes1.Trimmed(), "? ok") << "a face has no letters";
+  EXPECT_EQ(got.tally.transliterated, 2);
+  EXPECT_EQ(got.tally.unmappable, 1);
 }
 
 // Windows programs mark a UTF-8 file with a byte order mark, and a spreadsheet saves
@@ -211,7 +214,7 @@ TEST(ForeignVCards, HostileFilesAreRefusedNamingTheLine) {
     return t + "END:VCARD\n";
   }();
   const Case cases[] = {
-      {"a 10 MB line", "BEGIN:VCARD\nVERSION:4.0\nNOTE:" + std::string(10 << 20, 'a') + "\nEND:VCARD\n", 3,
+      {"a 20 MB line", "BEGIN:VCARD\nVERSION:4.0\nNOTE:" + std::string(20 << 20, 'a') + "\nEND:VCARD\n", 3,
        "longer than"},
       {"binary junk", std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), 1, "binary data"},
       {"text that is no vCard", "hello world\n", 1, "not a vCard line"}, {"a property before BEGIN", "FN:Ann\n", 1, "expected BEGIN:VCARD"},

@@ -39,9 +39,7 @@ std::vector<ContactRecord> Table() {
   org.firstName.Set(Cp("Zoë"));
   org.notes2.Set("only the second notes line");
   records.push_back(org);
-  ContactRecord bare = Individual("Blank", "");
-  bare.extension.Set("12");  // an extension without a number
-  records.push_back(bare);
+  records.push_back(Individual("Blank", ""));
   ContactRecord spaced = Individual(" Leading", "Space ");
   spaced.keyword2.Set("MIDDLE");
   spaced.stamp.Set("01-02-2026 .05");
@@ -105,11 +103,13 @@ TEST(ExchangeRoundTrip, WrittenCardsFollowTheFormat) {
     EXPECT_LE(end - start, 75u) << text.substr(start, end - start);
     start = end + 2;
   }
-  EXPECT_NE(text.find("TEL;VALUE=text;TYPE=voice;X-EXT=0000:(312) 555-0147\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("TEL;VALUE=text;TYPE=voice:(312) 555-0147 ext. 0000\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("TEL;VALUE=text;TYPE=fax:(312) 555-0199\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("ADR:;c/o Büro;12 Main St.\\, Apt 4;Zürich;ZH;8001;CH\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("CATEGORIES:FAMILY,,~GOLF\\, CLUB\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("CLASS:PUBLIC\r\n"), std::string::npos);
+  EXPECT_NE(text.find("CATEGORIES;X-ROLVANE-SLOTS=\"1,3\":FAMILY,~GOLF\\, CLUB\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("URL:https://example.com/ann\\,ames\\;x\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("X-ROLVANE-CLASS:PUBLIC\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("\r\nCLASS:"), std::string::npos) << "no CLASS in 4.0";
   EXPECT_NE(text.find("KIND:individual\r\nFN:Ann Ames\r\nN:Ames;Ann;;;\r\n"), std::string::npos) << text;
 
   std::string org;
@@ -117,7 +117,35 @@ TEST(ExchangeRoundTrip, WrittenCardsFollowTheFormat) {
   EXPECT_NE(org.find("KIND:org\r\nFN:Acme Corp\r\nORG:Acme Corp\r\nTEL;VALUE=uri;TYPE=voice:tel:312-555-0100;ext=0000\r\n"),
             std::string::npos) << org;
   EXPECT_EQ(org.find("\r\nN:"), std::string::npos) << "no contact name stored";
-  EXPECT_NE(org.find("CLASS:PRIVATE\r\n"), std::string::npos);
+  EXPECT_NE(org.find("X-ROLVANE-CLASS:PERSONAL\r\n"), std::string::npos);
+
+  // An extension of no number reaches nobody: no TEL.
+  ContactRecord bare = Individual("Blank", "");
+  bare.extension.Set("12");
+  std::string card;
+  AppendVCard(card, bare, "u");
+  EXPECT_EQ(card.find("TEL"), std::string::npos) << card;
+}
+
+// vCard 3.0 as RFC 2426 has it: no KIND, CLASS, an N on every card, numbers as text.
+TEST(ExchangeRoundTrip, Version30CardsComeBackAsTheyWere) {
+  std::string text;
+  for (const ContactRecord& r : Table()) AppendVCard(text, r, "rolvane-test", VCardVersion::k30);
+  EXPECT_EQ(text.find("KIND:"), std::string::npos);
+  EXPECT_EQ(text.find("VALUE="), std::string::npos) << text;
+  EXPECT_NE(text.find("TEL;TYPE=voice:312-555-0100 ext. 0000\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("X-ABShowAs:COMPANY\r\nFN:Acme Corp\r\nN:;;;;\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("CLASS:PRIVATE\r\n"), std::string::npos);
+  std::vector<VCard> cards = ReadVCards(text);
+  ASSERT_EQ(cards.size(), Table().size());
+  ImportTally tally;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    EXPECT_EQ(cards[i].version, "3.0");
+    ContactRecord back;
+    ASSERT_TRUE(ContactOfVCard(cards[i], back, tally));
+    EXPECT_EQ(Bytes(back), Bytes(Table()[i])) << "record " << i << "\n" << text;
+  }
+  EXPECT_EQ(tally.dropped + tally.unmappable + tally.cut, 0);
 }
 
 }  // namespace
