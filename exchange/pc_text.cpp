@@ -4,6 +4,7 @@
 #include <unicode/translit.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/uscript.h>
 
 #include <memory>
 
@@ -55,8 +56,16 @@ void AppendPc(std::string& out, UChar32 ch) { out += static_cast<char>(*UnicodeT
 
 // One word, which holds at least one character without a PC form.
 void AppendTransliterated(std::string& out, icu::UnicodeString word, PcTextCounts& counts) {
+  // Counted: the characters respelt, those the PC set lacks and the Greek letters it
+  // has alike.
   long lacking = 0;
-  for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) lacking += !HasPcForm(word.char32At(i));
+  for (int32_t i = 0; i < word.length(); i = word.moveIndex32(i, 1)) {
+    const UChar32 ch = word.char32At(i);
+    UErrorCode status = U_ZERO_ERROR;
+    const UScriptCode script = uscript_getScript(ch, &status);
+    lacking += !HasPcForm(ch) || (ch >= 0x80 && script != USCRIPT_LATIN && script != USCRIPT_COMMON &&
+                                  script != USCRIPT_INHERITED);
+  }
   if (icu::Transliterator* anyLatin = ThreadTransliterator("Any-Latin")) {
     anyLatin->transliterate(word);
     Compose(word);
