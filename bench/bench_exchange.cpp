@@ -103,6 +103,66 @@ void BM_ImportVCard(benchmark::State& state) {
       [&] { Verb(dir, {"--import-vcard", file}); }, {file, dir + "/CONTACT.DAT"});
 }
 
+// Cards as other address books write them, names in several scripts (each word spelt in
+// Latin letters through ICU), countries and states by name, extensions in the text. The
+// names are put together from syllables, some thousands of different ones a script, as
+// a large address book has them.
+const std::string& ForeignVCardFile(long n) {
+  static std::map<long, std::string> files;
+  auto it = files.find(n);
+  if (it != files.end()) return it->second;
+  struct Script {
+    const char* syllables[8];
+    const char* country;
+  };
+  static const Script kScripts[] = {
+      {{"Żó", "łć", "Wą", "ś", "Krę", "ż", "ńo", "Ła"}, "Poland"},
+      {{"Ив", "ан", "ова", "Пет", "ро", "ски", "Сми", "рн"}, "Russia"},
+      {{"Στα", "μα", "τά", "κη", "Πα", "πα", "δό", "που"}, "Greece"},
+      {{"张", "王", "李", "伟", "芳", "娜", "强", "磊"}, "China"},
+      {{"Sø", "ren", "Kier", "ke", "gå", "rd", "Bøg", "ø"}, "Denmark"},
+      {{"Mü", "ller", "Schrö", "der", "Jür", "gen", "Kö", "nig"}, "Germany"},
+      {{"Smi", "th", "Jo", "nes", "Wil", "li", "ams", "Brown"}, "United States"},
+      {{"Ni", "co", "la", "Rós", "sa", "Fer", "ná", "ndez"}, "ES"},
+  };
+  std::string text;
+  text.reserve(static_cast<std::size_t>(n) * 330);
+  unsigned seed = 12345;
+  auto next = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  for (long i = 0; i < n; ++i) {
+    const Script& script = kScripts[i % 8];
+    std::string family, given;
+    for (int k = 0; k < 4; ++k) family += script.syllables[next(8)];
+    for (int k = 0; k < 2; ++k) given += script.syllables[next(8)];
+    text += "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:foreign-" + std::to_string(i) + "\r\nFN:" + given + " " + family +
+            "\r\nN:" + family + ";" + given + ";;;\r\nTEL;TYPE=work:+1 312 555 " + std::to_string(1000 + i % 9000) +
+            " ext. " + std::to_string(i % 100) + "\r\nEMAIL:user" + std::to_string(i) + "@example.com\r\nADR:;;" +
+            std::to_string(i % 500) + " Main St.;Springfield;Illinois;62701;" + script.country +
+            "\r\nCATEGORIES:myContacts,Friends\r\nREV:20261224T100000Z\r\nEND:VCARD\r\n";
+  }
+  const std::string file = Dir().Host() + "/foreign-" + std::to_string(n) + ".vcf";
+  FILE* out = std::fopen(file.c_str(), "wb");
+  Check(out && std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fclose(out) == 0);
+  return files.emplace(n, file).first->second;
+}
+
+// Into an empty data directory, through ICU for every name.
+void BM_ImportForeignVCard(benchmark::State& state) {
+  const std::string& file = ForeignVCardFile(state.range(0));
+  const std::string dir = Dir().Host() + "/foreign-import-" + std::to_string(state.range(0));
+  std::filesystem::create_directory(dir);
+  Measure(
+      state,
+      [&] {
+        std::filesystem::remove(dir + "/CONTACT.DAT");
+        std::filesystem::remove(dir + "/KEYWORD.DAT");
+      },
+      [&] { Verb(dir, {"--import-vcard", file}); });
+}
+
 // Into the file the cards came from: every contact there already.
 void BM_ImportVCardAgain(benchmark::State& state) {
   const std::string& file = VCardFile(state.range(0));
@@ -114,6 +174,7 @@ void BM_ImportVCardAgain(benchmark::State& state) {
 BENCHMARK(BM_ExportVCard) SIZES;
 BENCHMARK(BM_ImportVCard) SIZES;
 BENCHMARK(BM_ImportVCardAgain) SIZES;
+BENCHMARK(BM_ImportForeignVCard) SIZES;
 
 }  // namespace
 
