@@ -1,6 +1,7 @@
 #include "exchange/contact_mapping.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <stdexcept>
@@ -162,23 +163,75 @@ std::string StampOfLocalTime(const std::tm& local) {
   return stamp;
 }
 
+// The fields of a moment taken as UTC, worked out from the day count (the proleptic
+// Gregorian calendar), as gmtime_r gives them without its lock.
+std::tm UtcFields(std::time_t t) {
+  std::int64_t days = t / 86400, seconds = t % 86400;
+  if (seconds < 0) {
+    seconds += 86400;
+    --days;
+  }
+  days += 719468;  // from 0000-03-01
+  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+  const std::int64_t dayOfEra = days - era * 146097;
+  const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const std::int64_t shifted = (5 * dayOfYear + 2) / 153;  // March is 0
+  std::tm fields{};
+  fields.tm_mday = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+  fields.tm_mon = static_cast<int>(shifted < 10 ? shifted + 2 : shifted - 10);
+  fields.tm_year = static_cast<int>(yearOfEra + era * 400 + (fields.tm_mon <= 1) - 1900);
+  fields.tm_hour = static_cast<int>(seconds / 3600);
+  fields.tm_min = static_cast<int>(seconds / 60 % 60);
+  fields.tm_sec = static_cast<int>(seconds % 60);
+  return fields;
+}
+
+// The moment of a date and time taken as UTC, as timegm gives it (which takes the same
+// lock as gmtime_r, several times a call).
+std::time_t UtcMoment(int year, int month, int day, std::int64_t seconds) {
+  const std::int64_t y = year - (month <= 2);
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yearOfEra = y - era * 400;
+  const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return static_cast<std::time_t>((era * 146097 + dayOfEra - 719468) * 86400 + seconds);
+}
+
+// localtime_r, whose every call takes the C library's one time zone lock (contacts are
+// read side by side): the zone's offset is asked for once a quarter of an hour of
+// moments in each thread (a zone changes its offset only on such a boundary) and zone
+// named by TZ, the fields worked out from it.
+std::tm LocalTime(std::time_t t) {
+  constexpr std::time_t kQuarter = 900;
+  thread_local std::time_t knownQuarter = 0;
+  thread_local long knownOffset = 0;
+  thread_local bool known = false;
+  thread_local std::string knownZone;
+  const std::time_t quarter = t >= 0 ? t / kQuarter : (t - kQuarter + 1) / kQuarter;
+  const char* zone = std::getenv("TZ");
+  if (!known || quarter != knownQuarter || knownZone != (zone ? zone : "")) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    known = true;
+    knownZone = zone ? zone : "";
+    knownQuarter = quarter;
+    knownOffset = local.tm_gmtoff;
+    return local;
+  }
+  std::tm local = UtcFields(t + knownOffset);
+  local.tm_gmtoff = knownOffset;
+  return local;
+}
+
 // The moment a local date and time names. mktime reads the time zone file on every
 // call, which a hundred thousand contacts would feel; localtime_r reads it once, so the
 // offset is found with it: first the one at the moment taken as UTC, then the one at
 // the moment that gives.
 std::time_t LocalMoment(int year, int month, int day, int seconds) {
-  std::tm fields{};
-  fields.tm_year = year - 1900;
-  fields.tm_mon = month - 1;
-  fields.tm_mday = day;
-  fields.tm_sec = seconds;
-  const std::time_t asUtc = timegm(&fields);
-  if (asUtc == static_cast<std::time_t>(-1)) return asUtc;
-  std::tm local{};
-  localtime_r(&asUtc, &local);
-  std::time_t t = asUtc - local.tm_gmtoff;
-  localtime_r(&t, &local);
-  return asUtc - local.tm_gmtoff;
+  const std::time_t asUtc = UtcMoment(year, month, day, seconds);
+  const std::time_t t = asUtc - LocalTime(asUtc).tm_gmtoff;
+  return asUtc - LocalTime(t).tm_gmtoff;
 }
 
 }  // namespace
@@ -552,8 +605,7 @@ std::string RevisionOfStamp(const std::string& stamp) {
   if (month < 1 || month > 12 || day < 1 || day > 31 || seconds < 0 || seconds >= 86400) return {};
   const std::time_t t = LocalMoment(year, month, day, static_cast<int>(seconds));
   if (t == static_cast<std::time_t>(-1)) return {};
-  std::tm utc{};
-  gmtime_r(&t, &utc);
+  const std::tm utc = UtcFields(t);
   char text[32];
   std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
   return text;
@@ -613,11 +665,10 @@ std::string StampOfRevision(std::string_view revision) {
       offset = sign * (hours * 3600L + minutes * 60L);
     }
   }
-  const std::time_t t = utc ? timegm(&when) - offset
+  const std::time_t t = utc ? UtcMoment(year, month, day, when.tm_hour * 3600 + when.tm_min * 60 + when.tm_sec) - offset
                            : LocalMoment(year, month, day, when.tm_hour * 3600 + when.tm_min * 60 + when.tm_sec);
   if (t == static_cast<std::time_t>(-1)) return {};
-  std::tm local{};
-  localtime_r(&t, &local);
+  const std::tm local = LocalTime(t);
   if (local.tm_year + 1900 > 9999) return {};  // a stamp's year has four digits
   return StampOfLocalTime(local);
 }

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <unordered_map>
 
 #include "platform/terminal.h"
@@ -47,26 +46,34 @@ struct Spelt {
 };
 
 // Words already spelt, for all threads: the library runs one transliteration at a time
-// whichever thread asks, and names come back again and again. Kept to a bounded number.
+// whichever thread asks, and names come back again and again. In shards, each with its
+// own lock, so that threads looking up different words seldom wait for one another;
+// each kept to a bounded number.
 class SpeltWords {
  public:
   bool Find(const std::string& word, Spelt& spelt) {
-    std::shared_lock lock(mutex_);
-    const auto it = words_.find(word);
-    if (it == words_.end()) return false;
+    Shard& shard = ShardOf(word);
+    std::lock_guard lock(shard.mutex);
+    const auto it = shard.words.find(word);
+    if (it == shard.words.end()) return false;
     spelt = it->second;
     return true;
   }
   void Keep(const std::string& word, const Spelt& spelt) {
-    std::unique_lock lock(mutex_);
-    if (words_.size() >= kWordsKept) words_.clear();
-    words_.emplace(word, spelt);
+    Shard& shard = ShardOf(word);
+    std::lock_guard lock(shard.mutex);
+    if (shard.words.size() >= kWordsKept / kShards) shard.words.clear();
+    shard.words.emplace(word, spelt);
   }
 
  private:
-  static constexpr std::size_t kWordsKept = 1 << 17;
-  std::shared_mutex mutex_;
-  std::unordered_map<std::string, Spelt> words_;
+  static constexpr std::size_t kWordsKept = 1 << 17, kShards = 64;
+  struct Shard {
+    std::mutex mutex;
+    std::unordered_map<std::string, Spelt> words;
+  };
+  Shard& ShardOf(const std::string& word) { return shards_[std::hash<std::string>()(word) % kShards]; }
+  Shard shards_[kShards];
 };
 
 SpeltWords& AllSpeltWords() {

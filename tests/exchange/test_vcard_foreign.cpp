@@ -9,6 +9,7 @@
 #include "exchange/exchange_error.h"
 #include "exchange/vcard_reader.h"
 #include "platform/terminal.h"
+#include "tests/support/test_environment.h"
 
 namespace {
 
@@ -157,6 +158,27 @@ TEST(ForeignVCards, RevisionsBecomeStampsOrNone) {
     ASSERT_EQ(got.records.size(), 1u) << revision;
     EXPECT_EQ(got.records[0].stamp.Trimmed(), stamp) << revision;
   }
+}
+
+// In a zone with summer time, on either side of its change and back (the offset is
+// asked for once a quarter of an hour of moments).
+TEST(ForeignVCards, RevisionsInAZoneWithSummerTime) {
+  TestEnvironment env;
+  env.Set("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+  tzset();
+  const std::pair<const char*, const char*> cases[] = {
+      {"20260101T120000Z", "01-01-2026 46800"}, {"20260701T120000Z", "07-01-2026 50400"},
+      {"20260329T005959Z", "03-29-2026 7199"},  {"20260329T010000Z", "03-29-2026 10800"},
+      {"20261025T005959Z", "10-25-2026 10799"}, {"20261025T010000Z", "10-25-2026 7200"},
+      {"20240229T230000Z", "03-01-2024 0"},     {"19991231T230000Z", "01-01-2000 0"},
+  };
+  for (const auto& [revision, stamp] : cases) {
+    EXPECT_EQ(StampOfRevision(revision), std::string(stamp) + std::string(19 - std::string(stamp).size(), ' ')) << revision;
+    if (std::string_view(revision) != "20261025T005959Z")  // 02:59:59 comes twice that night
+      EXPECT_EQ(RevisionOfStamp(StampOfRevision(revision)), revision) << stamp;
+  }
+  env.Restore();
+  tzset();
 }
 
 // Phones of Central and Eastern Europe name their own character sets.
