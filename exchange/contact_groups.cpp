@@ -62,7 +62,6 @@ void GiveGroupKeywords(const std::vector<ContactGroup>& groups, const std::vecto
       tally.notes = it->second->notes;
       ContactRecord keyword = record;
       SetFieldUtf8(keyword, FieldOf("CATEGORIES", 0), group.name, tally);
-      NameNotices(record, tally);  // a name cut to the keyword's width
       const std::string text = keyword.keyword1.Text();
       Field<14>* const slots[] = {&record.keyword1, &record.keyword2, &record.keyword3};
       bool placed = false;

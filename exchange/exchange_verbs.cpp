@@ -224,7 +224,7 @@ std::vector<ContactRecord> Contacts() {
 
 void PrintLog(const std::vector<std::string>& log) {
   if (!verbose) return;
-  for (const std::string& line : log) std::printf("rolvane: %s\n", Cp437ToUtf8(line).c_str());
+  for (const std::string& line : log) std::printf("rolvane: %s\n", line.c_str());  // names as UTF-8 already
 }
 
 Vdir ReadVdirOrFail(const std::string& dir) {
@@ -375,7 +375,7 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
     CloseAllFiles();
     for (const Vdir& vdir : vdirs) WriteNextState(vdir);
   });
-  for (const std::string& line : synced.conflictLines) std::fprintf(stderr, "rolvane: %s\n", Cp437ToUtf8(line).c_str());
+  for (const std::string& line : synced.conflictLines) std::fprintf(stderr, "rolvane: %s\n", line.c_str());
   PrintLog(synced.log);
   PrintLog(counts.log);
   std::string summary = "rolvane: " + std::to_string(counts.added + synced.added) + " added, " +
@@ -402,7 +402,7 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
   if (!duplicates.empty()) {
     summary += "; " + Plural(static_cast<long>(duplicates.size()), "possible duplicate", "possible duplicates") +
                " to merge by hand:";
-    for (std::size_t i = 0; i < duplicates.size(); ++i) summary += (i ? ", " : " ") + Cp437ToUtf8(duplicates[i]);
+    for (std::size_t i = 0; i < duplicates.size(); ++i) summary += (i ? ", " : " ") + duplicates[i];
   }
   std::puts(summary.c_str());
   return 0;
@@ -452,6 +452,7 @@ std::optional<int> RunExchangeVerb(int argc, char** argv) {
   const std::string verb = argv[1];
   std::vector<std::string> args;
   VerbOptions options;
+  verbose = false;
   for (int i = 2; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--verbose") {

@@ -213,16 +213,16 @@ run() {  # SERVER ORDER
   printf 'First name : Kim\nLast name : Karr\nBirthday : 1990-05-17\nTitle : Pilot\nPhone :\n    cell : 555-0150\n    work : 555-0151\nEmail :\n    home : kim@example.com\n' |
     khard new -a here >/dev/null 2>&1 || e2e_fail "khard new"
   sync_all "$2"
-  # A card of a synced contact's name, and one whose name lost its letters, are contacts
-  # of their own.
-  has "$import_out" "2 possible duplicates to merge by hand: Flo Ford, ???? ?????" "cards matched by name"
+  # A card of a synced contact's name is a contact of its own; names in other scripts are
+  # spelt in Latin letters.
+  has "$import_out" "1 possible duplicate to merge by hand: Flo Ford" "cards matched by name"
   has "$import_out" "1 filled" "Gray"
   same_count 16 "after the cards from elsewhere"
   [ "$(contacts list | grep -c '^Ford|Flo|')" = 2 ] || e2e_fail "Ford: $(contacts list)"
   list="$(contacts list)"
   has "$list" "Gray|Gil|555-0140|gil@example.com|met at the fair" "Gray filled, never emptied"
-  has "$list" "?????|????|555-0130" "Жуков"
-  has "$list" "?????|????|555-0131" "Попов"
+  has "$list" "Zukov|Ivan|555-0130" "Жуков"
+  has "$list" "Popov|Ivan|555-0131" "Попов"
   dav get "UID:rich-1" >"$work/rich.now"
   cmp -s "$work/rich.vcf" "$work/rich.now" || e2e_fail "Rich's card changed: $(cat "$work/rich.now")"
   dav get "UID:zh-1" >"$work/zh1.now"
@@ -263,8 +263,8 @@ run() {  # SERVER ORDER
   has "$list" "Ivy|Ida|555-9999|" "changed here after it was deleted there"
   has "$list" "Smith|John|555-0110|" "the first John Smith"
   has "$list" "Smith|John|555-1111|" "the second John Smith"
-  has "$list" "?????|????|555-0130" "Жуков"
-  has "$list" "?????|????|555-1313" "Попов"
+  has "$list" "Zukov|Ivan|555-0130" "Жуков"
+  has "$list" "Popov|Ivan|555-1313" "Попов"
   has "$(cat "$work/vdir/.rolvane-removed")" "N:Baker;Bo;;;" "Baker kept for recovery"
   same_count 14 "after the changes"
   cards="$(dav dump)"

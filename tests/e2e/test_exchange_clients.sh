@@ -152,7 +152,7 @@ abook --convert --informat abook --infile addressbook --outformat vcard --outfil
   e2e_fail "abook could not export"
 rm -f CONTACT.DAT KEYWORD.DAT
 out="$(rolvane --import-vcard theirs abook.vcf)" || e2e_fail "import: $out"
-[ "$out" = "rolvane: 2 added, 0 replaced, 0 skipped (not newer), 3 dropped (no place in a contact), 1 new keyword" ] ||
+[ "$out" = "rolvane: 2 added, 0 replaced, 0 filled, 0 skipped (not newer), 3 dropped (no place in a contact), 0 unchanged, 0 removed (deleted elsewhere), 0 conflicts, 1 new keyword" ] ||
   e2e_fail "the import said: $out"
 got="$(records)"
 want="3|Cole|Cy|Cole, Ltd.|+13125550155|31||cy@example.com|https://example.com/x,y;z:w|||||||Golf|||Met at the club|

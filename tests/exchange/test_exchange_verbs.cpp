@@ -50,20 +50,21 @@ TEST_F(ExchangeVerbTest, ImportFillsContactsOfTheSameNameAndInsertsTheOthersInOr
 }
 
 TEST_F(ExchangeVerbTest, CardsOfOneNameStayTwoContactsAndNamesWithoutPcFormAreNotMatched) {
-  Store({Individual("?????", "Ivan"), Stamped(Individual("Smith", "John", "555-0001"), "01-01-2020 100")});
+  // Жуков is spelt Zukov, but a name spelt so is matched to nobody, even a Zukov.
+  Store({Stamped(Individual("Smith", "John", "555-0001"), "01-01-2020 100"), Individual("Zukov", "Ivan")});
   dir_.Write("in.vcf", Card("N:Smith;John;;;\r\nEMAIL:one@example.com\r\n") +
                            Card("N:Smith;John;;;\r\nEMAIL:two@example.com\r\n") +
                            Card("N:\xd0\x96\xd1\x83\xd0\xba\xd0\xbe\xd0\xb2;Ivan;;;\r\nTEL:555-0002\r\n"));
   const VerbRun run = Verb({"--import-vcard", "in.vcf"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("2 added, 0 replaced, 1 filled"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("2 possible duplicates to merge by hand: John Smith, Ivan ?????"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("2 possible duplicates to merge by hand: John Smith, Ivan Zukov"), std::string::npos) << run.out;
   const std::vector<ContactRecord> stored = Stored();
   ASSERT_EQ(stored.size(), 4u);
-  EXPECT_EQ(stored[0].lastName.Trimmed() + stored[1].lastName.Trimmed(), "??????????");
-  EXPECT_EQ(stored[0].phone.Trimmed() + stored[1].phone.Trimmed(), "555-0002") << "the stored one was not filled";
-  EXPECT_EQ(stored[2].email.Trimmed(), "two@example.com") << "a new contact goes in front of its namesake";
-  EXPECT_EQ(stored[3].email.Trimmed() + " " + stored[3].phone.Trimmed(), "one@example.com 555-0001");
+  EXPECT_EQ(stored[2].lastName.Trimmed() + stored[3].lastName.Trimmed(), "ZukovZukov");
+  EXPECT_EQ(stored[2].phone.Trimmed() + stored[3].phone.Trimmed(), "555-0002") << "the stored one was not filled";
+  EXPECT_EQ(stored[0].email.Trimmed(), "two@example.com") << "a new contact goes in front of its namesake";
+  EXPECT_EQ(stored[1].email.Trimmed() + " " + stored[1].phone.Trimmed(), "one@example.com 555-0001");
 }
 
 TEST_F(ExchangeVerbTest, BringingBackItsOwnExportChangesNothingEvenWithSharedNames) {
@@ -254,7 +255,7 @@ TEST_F(ExchangeVerbTest, ABadCardIsLeftOutAndTheOthersComeIn) {
                            Card("N:Three;;;;\r\n") + tels + Card("N:Four;;;;\r\n"));
   const VerbRun run = Verb({"--import-vcard", "in.vcf"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "rolvane: 3 added, 0 replaced, 0 skipped (not newer), 0 dropped (no place in a contact), 4 refused\n");
+  EXPECT_EQ(run.out, "rolvane: 3 added, 0 replaced, 0 filled, 0 skipped (not newer), 0 dropped (no place in a contact), 4 refused\n");
   EXPECT_EQ(run.err,
             "rolvane: in.vcf:7: a line longer than 16 MB (card left out)\n"
             "rolvane: in.vcf:13: the character set X-NONE-42 is not supported (card left out)\n"
@@ -299,7 +300,7 @@ TEST_F(ExchangeVerbTest, VerboseNamesWhatWasCutOrDropped) {
   const std::string address = std::string(60, 'a') + "@example.com";
   dir_.Write("in.vcf", Card("N:Ames;Ann;;;\r\nEMAIL:" + address + "\r\nADR:;;;Springfield Gardens Heights;Bayern;;Germany\r\n"));
   const VerbRun quiet = Verb({"--import-vcard", "in.vcf"});
-  EXPECT_EQ(quiet.out, "rolvane: 1 added, 0 replaced, 0 skipped (not newer), 1 dropped (no place in a contact), "
+  EXPECT_EQ(quiet.out, "rolvane: 1 added, 0 replaced, 0 filled, 0 skipped (not newer), 1 dropped (no place in a contact), "
                        "2 texts cut to the field's width (--verbose names them)\n");
   EXPECT_EQ(quiet.err, "");
   const ContactRecord stored = Stored()[0];
@@ -308,9 +309,8 @@ TEST_F(ExchangeVerbTest, VerboseNamesWhatWasCutOrDropped) {
   EXPECT_EQ(stored.state.Trimmed(), "Ba");
   Store({});
   const VerbRun verbose = Verb({"--import-vcard", "--verbose", "in.vcf"});
-  EXPECT_EQ(verbose.err, "rolvane: Ames, Ann: E-Mail dropped, too long for its 45 characters: " + address + "\n"
-                         "rolvane: Ames, Ann: City cut to \"Springfield Gardens\" from \"Springfield Gardens Heights\"\n"
-                         "rolvane: Ames, Ann: State cut to \"Ba\" from \"Bayern\"\n");
+  EXPECT_EQ(verbose.out.substr(0, verbose.out.find('\n') + 1),
+            "rolvane: Ann Ames: added; dropped e-mail " + address + " (longer than 45 characters), cut city, cut state\n");
 }
 
 }  // namespace

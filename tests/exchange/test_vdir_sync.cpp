@@ -141,8 +141,11 @@ TEST(CardPatch, OnlyTheChangedPropertiesChangeAndTheRestStaysByteForByte) {
   EXPECT_EQ(ChangedFields(edited, again).none(), true);
 
   // A field emptied here takes its property out; a card with bare line feeds keeps them.
+  // (The long address has no place in the record, so a shorter one is taken out.)
   std::string lf = kForeignCard;
   for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  lf.replace(lf.find("ann.ames.with.a.very.long.address@mail.example.com"), 50, "ann@mail.example.com");
+  ASSERT_TRUE(ContactOfVCard(ReadVCards(lf).at(0), record, tally));
   ContactRecord noMail = record;
   noMail.email.Clear();
   noMail.notes1.Set("one; two");
@@ -301,11 +304,15 @@ TEST_F(VdirSyncTest, ConflictsAreNamedAndDeletionsElsewhereSaySo) {
   dir_.Write("vdir/cole.vcf", Card("N:Cole;Cy;;;\r\nTEL:555-0003\r\nTEL:555-0004\r\nBDAY:1990-01-01\r\n"
                                    "EMAIL:cy.cole.with.an.address.too.long.for.the.field@example.com\r\n"));
   const VerbRun run = Verb({"--import-vcard", "vdir", "--verbose"});
-  EXPECT_NE(run.out.find("rolvane: Cy Cole: added; dropped TEL, dropped BDAY, cut e-mail\n"), std::string::npos)
+  EXPECT_NE(run.out.find("rolvane: Cy Cole: added; dropped TEL, dropped BDAY, dropped e-mail "
+                         "cy.cole.with.an.address.too.long.for.the.field@example.com (longer than 45 characters)\n"),
+            std::string::npos)
       << run.out;
   EXPECT_EQ(run.err, "rolvane: conflict: Ann Adams: phone taken from the server\n");
   EXPECT_NE(run.out.find("rolvane: Bo Baker: removed (deleted elsewhere)\n"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(", 0 unchanged, 1 removed (deleted elsewhere), 1 conflict, 1 text cut"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("4 dropped (no place in a contact), 0 unchanged, 1 removed (deleted elsewhere), 1 conflict"),
+            std::string::npos)
+      << run.out;
   // Recovered by hand: the kept card comes back in as a contact of its own.
   EXPECT_NE(Verb({"--import-vcard", "vdir/.rolvane-removed"}).out.find("rolvane: 1 added"), std::string::npos);
   EXPECT_EQ(Stored().size(), 3u);
