@@ -22,6 +22,17 @@ bool EndsWithWord(std::string_view text, std::size_t at, std::string_view word) 
 PhoneAndExtension SplitExtension(std::string_view text) {
   std::size_t end = text.size();
   while (end > 0 && Blank(text[end - 1])) --end;
+  // " ext. " as this program writes it: whatever follows is the extension, as the
+  // record's field holds it (letters too).
+  for (std::size_t at = end; at-- > 0;) {
+    if (text[at] != ' ' || at + 6 > end || !EndsWithWord(text, at + 5, "ext.") || text[at + 5] != ' ') continue;
+    std::size_t from = at + 6;
+    while (from < end && Blank(text[from])) ++from;
+    std::size_t before = at;
+    while (before > 0 && Blank(text[before - 1])) --before;
+    if (from < end && before > 0) return {std::string(text.substr(0, before)), std::string(text.substr(from, end - from))};
+    break;
+  }
   std::size_t digits = end;
   while (digits > 0 && Digit(text[digits - 1])) --digits;
   if (digits == end || digits == 0) return {std::string(text.substr(0, end)), {}};

@@ -10,6 +10,7 @@
 
 #include "exchange/contact_mapping.h"
 #include "exchange/csv.h"
+#include "exchange/phone_extension.h"
 #include "exchange/vcard_reader.h"
 
 namespace {
@@ -41,16 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fields[i - 1] = static_cast<char>(b < 32 || b == 127 ? ' ' : b);
   }
   record.stamp.Set("12-24-2026 36000.55");
-  // An address, a URL and keywords come in without blanks before them.
+  // An address, a URL, an extension and keywords come in without blanks before them.
   const auto stripped = [](std::string text) { return text.erase(0, text.find_first_not_of(' ')); };
   record.email.Set(stripped(record.email.Text()));
   record.url.Set(stripped(record.url.Text()));
+  record.extension.Set(stripped(record.extension.Text()));
   for (auto* keyword : {&record.keyword1, &record.keyword2, &record.keyword3}) keyword->Set(stripped(keyword->Text()));
 
   // An organization's card names it, and a person's card that names no one is given a
   // name from its FN (as phones write them): records stored without those names come back
   // with them.
   const auto blank = [](const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; };
+  // An extension of no number is written nowhere; a number that ends as an extension is
+  // written (" x 12", "#12") is read back as one.
+  if (blank(record.phone.Text())) record.extension.Set("");
+  if (!SplitExtension(record.phone.Trimmed()).extension.empty()) return 0;
   const bool nameless = blank(record.lastName.Text()) && blank(record.firstName.Text());
   if (IsOrganization(record.category[0]) ? blank(record.organization.Text()) : nameless) return 0;
 

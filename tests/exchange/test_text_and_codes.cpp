@@ -59,6 +59,7 @@ TEST(PhoneExtension, ReadFromTheEndOfANumber) {
       {"555-0147 x345", "555-0147", "345"},                {"555-0147#77", "555-0147", "77"},
       {"555-0147 # 77", "555-0147", "77"},                 {"555-0147", "555-0147", ""},
       {"PO Box 12", "PO Box 12", ""},                      {"next 12", "next 12", ""},
+      {"555-0147 ext. 12a", "555-0147", "12a"},            {"ext. 12", "ext. 12", ""},
   };
   for (const Case& c : cases) {
     const PhoneAndExtension got = SplitExtension(c.text);

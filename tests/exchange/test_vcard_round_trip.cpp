@@ -40,6 +40,9 @@ std::vector<ContactRecord> Table() {
   org.notes2.Set("only the second notes line");
   records.push_back(org);
   records.push_back(Individual("Blank", ""));
+  ContactRecord lettered = Individual("Dial", "Di", "555 0199");
+  lettered.extension.Set("12a");  // an extension as typed, letters too
+  records.push_back(lettered);
   ContactRecord spaced = Individual(" Leading", "Space ");
   spaced.keyword2.Set("MIDDLE");
   spaced.stamp.Set("01-02-2026 .05");
