@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/scratch_directory.h"
@@ -170,8 +173,79 @@ void BM_ImportVCardAgain(benchmark::State& state) {
   Measure(state, [] {}, [&] { Verb(dir, {"--import-vcard", file}); });
 }
 
+// The reference of a vdir export: the same files (names and bytes of the cards the
+// export wrote) written plainly, each to a hidden name and renamed, and the file system
+// synced once. Returns the seconds.
+double PlainCardsAndOneSync(const std::string& exported, const std::string& to) {
+  std::vector<std::pair<std::string, std::string>> cards;
+  for (const auto& e : std::filesystem::directory_iterator(exported))
+    if (e.path().extension() == ".vcf") {
+      std::ifstream in(e.path(), std::ios::binary);
+      cards.emplace_back(e.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+  std::filesystem::remove_all(to);
+  std::filesystem::create_directory(to);
+  const double start = Now();
+  for (const auto& [name, bytes] : cards) {
+    const std::string temp = to + "/." + name + ".new", path = to + "/" + name;
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    Check(fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
+    close(fd);
+    Check(rename(temp.c_str(), path.c_str()) == 0);
+  }
+  const int dir = open(to.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  Check(dir >= 0 && syncfs(dir) == 0);
+  close(dir);
+  return Now() - start;
+}
+
+// A first export of every contact to an empty vdir, next to writing the same card files
+// plainly with one sync; and its peak memory against the largest file it reads or writes.
+void BM_ExportVdirFirst(benchmark::State& state) {
+  const std::string& data = Dir().ContactDirectory(state.range(0));
+  const std::string vdir = data + "/cards", plainDir = data + "/plain";
+  double plain = 0, timed = 0;
+  long long peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(vdir);
+    state.ResumeTiming();
+    const double start = Now();
+    peak = std::max(peak, PeakGrowth([&] { Verb(data, {"--export-vcard", vdir}); }));
+    timed += Now() - start;
+    state.PauseTiming();
+    plain += PlainCardsAndOneSync(vdir, plainDir);
+    state.ResumeTiming();
+  }
+  std::uintmax_t largest = std::filesystem::file_size(data + "/CONTACT.DAT");
+  for (const auto& e : std::filesystem::directory_iterator(vdir))
+    if (e.is_regular_file()) largest = std::max(largest, e.file_size());
+  state.counters["plain_ms"] = plain / static_cast<double>(state.iterations()) * 1000;
+  state.counters["ratio"] = timed / plain;
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(largest);
+}
+
+// The export again with nothing changed: it reads the state and writes nothing.
+void BM_ExportVdirUnchanged(benchmark::State& state) {
+  const std::string& data = Dir().ContactDirectory(state.range(0));
+  const std::string vdir = data + "/cards";
+  std::filesystem::remove_all(vdir);
+  Verb(data, {"--export-vcard", vdir});
+  const auto stateTime = std::filesystem::last_write_time(vdir + "/.rolvane-state");
+  long long peak = 0;
+  for (auto _ : state) peak = std::max(peak, PeakGrowth([&] { Verb(data, {"--export-vcard", vdir}); }));
+  Check(std::filesystem::last_write_time(vdir + "/.rolvane-state") == stateTime);
+  std::uintmax_t largest = std::filesystem::file_size(data + "/CONTACT.DAT");
+  largest = std::max(largest, std::filesystem::file_size(vdir + "/.rolvane-state"));
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["peak_x_file"] = static_cast<double>(peak) / static_cast<double>(largest);
+}
+
 #define SIZES ->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ExportVCard) SIZES;
+BENCHMARK(BM_ExportVdirFirst)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportVdirUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImportVCard) SIZES;
 BENCHMARK(BM_ImportVCardAgain) SIZES;
 BENCHMARK(BM_ImportForeignVCard) SIZES;

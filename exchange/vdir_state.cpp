@@ -86,6 +86,7 @@ VdirState ReadVdirState(const std::string& dir) {
   if (lstat(path.c_str(), &st) != 0) return state;
   state.found = true;
   const std::string text = ReadHostFile(path);
+  state.textHash = BytesHash(text);
   long line = 0;
   for (std::size_t start = 0; start < text.size();) {
     std::size_t end = text.find('\n', start);
@@ -121,7 +122,7 @@ VdirState ReadVdirState(const std::string& dir) {
   return state;
 }
 
-void WriteVdirState(const std::string& dir, const VdirState& state) {
+void WriteVdirState(const std::string& dir, const VdirState& state, const VdirState& read) {
   std::string text = std::string(kHeader) + "\n";
   text.reserve(state.entries.size() * 700);
   for (const VdirEntry& e : state.entries) {
@@ -130,5 +131,7 @@ void WriteVdirState(const std::string& dir, const VdirState& state) {
     text += std::memcmp(&e.base, &e.held, sizeof e.base) == 0 ? std::string(kSameAsBase) : EscapeWord(RecordBytes(e.held));
     text += '\n';
   }
-  WriteHostFile(dir + "/" + kVdirStateFile, text);
+  if (read.found && BytesHash(text) == read.textHash) return;
+  PutFileInPlace(dir + "/" + kVdirStateFile, text);
+  SyncDirectoryOf(dir + "/" + kVdirStateFile);
 }

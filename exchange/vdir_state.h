@@ -32,6 +32,7 @@ struct VdirEntry {
 
 struct VdirState {
   bool found = false;  // false for a vdir no sync has seen yet
+  std::uint64_t textHash = 0;  // of the file as read, so that a state unchanged is not written
   std::vector<VdirEntry> entries;
 };
 
@@ -44,5 +45,6 @@ std::string UnescapeWord(std::string_view word);
 // Throws ExchangeError (with the line) for a state file that is not one this program
 // wrote.
 VdirState ReadVdirState(const std::string& dir);
-// Written to a new file and renamed over the old one, so a crash leaves one or the other.
-void WriteVdirState(const std::string& dir, const VdirState& state);
+// Written to a new file and renamed over the old one, so a crash leaves one or the other;
+// not written at all when it is what `read` (the state as read) holds already.
+void WriteVdirState(const std::string& dir, const VdirState& state, const VdirState& read);

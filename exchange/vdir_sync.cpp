@@ -422,7 +422,7 @@ void KeepRemovedContacts(const Vdir& vdir) {
 }
 
 void WriteNextState(const Vdir& vdir) {
-  WriteVdirState(vdir.dir, vdir.next);
+  WriteVdirState(vdir.dir, vdir.next, vdir.state);
   const std::string legacy = vdir.dir + "/" + kLegacyExportList;
   struct stat st;
   if (lstat(legacy.c_str(), &st) == 0) DeleteFile(DosPathOf(legacy));
@@ -443,7 +443,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     names.insert(card.file.substr(0, card.file.size() - 4));
   }
   auto write = [&](VdirEntry entry, const std::string& text, const ContactRecord& record) {
-    PutFileInPlace(CardPath(vdir, entry.file), text);
+    PutFileInPlace(CardPath(vdir, entry.file), text, false);
     entry.cardHash = BytesHash(text);
     entry.base = entry.held = record;
     next.push_back(std::move(entry));
@@ -552,8 +552,9 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
   }
   for (std::size_t c = 0; c < vdir.cards.size(); ++c)
     if (b.entryOfCard[c] < 0 && !cardTaken[c]) ++counts.kept;
-  // The cards' names are on the disk before the state that counts on them.
-  if (counts.written || counts.removed) SyncDirectoryOf(CardPath(vdir, kVdirStateFile));
+  // The cards, and their names, are on the disk before the state that counts on them:
+  // one sync for all of them.
+  if (counts.written || counts.removed) SyncFileSystemOf(CardPath(vdir, kVdirStateFile));
   WriteNextState(vdir);
   return counts;
 }

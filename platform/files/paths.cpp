@@ -577,13 +577,15 @@ void SyncDirectory(const std::string& hostDir) {
   close(fd);
 }
 
-void PutFileInPlace(const std::string& hostPath, const std::string& bytes) {
+void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush) {
   const std::string target = FollowLinks(hostPath);
-  const std::size_t slash = target.rfind('/');
-  const std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".new";
+  const std::string dir = HostDirectoryOf(target);
+  TidyDirectoryOnce(dir);
+  static unsigned long counter = 0;
+  const std::string temp = (dir == "/" ? "" : dir) + "/." + target.substr(target.rfind('/') + 1) + ".rvtmp." +
+                           ThisHost() + "." + std::to_string(getpid()) + ".p" + std::to_string(++counter);
   struct stat old;
   const bool existed = stat(target.c_str(), &old) == 0;
-  unlink(temp.c_str());  // left by a crash
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) ThrowErrno(errno, temp, errno == ENOENT);
   int err = 0;
@@ -593,13 +595,22 @@ void PutFileInPlace(const std::string& hostPath, const std::string& bytes) {
     if (n > 0) done += static_cast<std::size_t>(n);
   }
   if (err == 0 && existed && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && fsync(fd) != 0) err = errno;
+  if (err == 0 && flush && fsync(fd) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(temp.c_str());
     ThrowErrno(err, target);
   }
+}
+
+void SyncFileSystemOf(const std::string& hostPath) {
+  const int fd = open(HostDirectoryOf(FollowLinks(hostPath)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, hostPath, true);
+  const int rc = syncfs(fd);
+  const int err = errno;
+  close(fd);
+  if (rc != 0) ThrowErrno(err, hostPath);
 }
 
 void SyncDirectoryOf(const std::string& hostPath) { SyncDirectory(HostDirectoryOf(FollowLinks(hostPath))); }

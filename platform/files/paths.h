@@ -76,13 +76,17 @@ void LinkFile(const std::string& from, const std::string& to);
 // another copy may have it open, so this needs no change lock: only this process having
 // it open refuses (55). Throws 53 when the name does not exist.
 void RemoveSecondName(const std::string& dosPath);
-// Puts a whole file in place by host path: written under a hidden name beside it
-// (".NAME.new"), flushed, and renamed over it, a link followed and an existing file's
-// permissions kept, so that a crash leaves the old content or the new, never a part
-// and never an empty new file. The directory's entry is not flushed; SyncDirectoryOf
-// does that once for many files.
-void PutFileInPlace(const std::string& hostPath, const std::string& bytes);
+// Puts a whole file in place by host path: written under a hidden name beside it (a
+// write-back temporary's, which a later run removes when a kill left it), flushed, and
+// renamed over it, a link followed and an existing file's permissions kept, so that a
+// kill leaves the old content or the new, never a part and never an empty new file.
+// The directory's entry is not flushed; SyncDirectoryOf does that once for many files.
+// Many files written at once (a vdir's cards) go unflushed (`flush` false), made durable
+// together by one SyncFileSystemOf at the end.
+void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush = true);
 void SyncDirectoryOf(const std::string& hostPath);
+// Everything written to the file system that holds the file reaches the disk (syncfs).
+void SyncFileSystemOf(const std::string& hostPath);
 // Size of a file in bytes (as this process sees it when it has the file open); throws
 // 53 when it does not exist.
 long long FileLength(const std::string& dosPath);

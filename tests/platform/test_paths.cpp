@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/files/paths.h"
@@ -184,12 +185,19 @@ TEST_F(PathsTest, AFileOpenHereIsNotDeletedOrReplacedUnderneath) {
 }
 
 TEST_F(PathsTest, AFilePutInPlaceKeepsItsModeAndLinkAndLeavesNothingBeside) {
+  // What a killed run left beside a card: its temporary, named with its process.
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  waitpid(ended, nullptr, 0);
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  const std::string leftover = ".card.vcf.rvtmp." + std::string(host) + "." + std::to_string(ended) + ".p1";
+  Write(leftover, "left by a crash");
   PutFileInPlace(Host("new.vcf"), "new");
   EXPECT_EQ(Read("new.vcf"), "new");
   Write("card.vcf", "old");
   chmod(Host("card.vcf").c_str(), 0640);
   ASSERT_EQ(symlink("card.vcf", Host("link.vcf").c_str()), 0);
-  Write(".card.vcf.new", "left by a crash");
   PutFileInPlace(Host("link.vcf"), "changed");
   SyncDirectoryOf(Host("link.vcf"));
   EXPECT_EQ(Read("card.vcf"), "changed");
@@ -198,7 +206,8 @@ TEST_F(PathsTest, AFilePutInPlaceKeepsItsModeAndLinkAndLeavesNothingBeside) {
   EXPECT_TRUE(S_ISLNK(st.st_mode));
   ASSERT_EQ(stat(Host("card.vcf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_FALSE(std::filesystem::exists(Host(".card.vcf.new")));
+  EXPECT_FALSE(std::filesystem::exists(Host(leftover)));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"card.vcf", "link.vcf", "new.vcf"}));
   EXPECT_THROW(PutFileInPlace(Host("no/such/dir.vcf"), "x"), DosError);
 }
 

@@ -33,6 +33,10 @@ class SmallDisk {
     if (fd >= 0) close(fd);
   }
   void Free(const std::string& name = "filler") const { std::filesystem::remove(mountPoint_ + "/" + name); }
+  // Gives the disk a new size ("size=64m"), keeping what it holds.
+  bool Resize(const char* size) const {
+    return mounted_ && mount("tmpfs", mountPoint_.c_str(), "tmpfs", MS_REMOUNT, size) == 0;
+  }
 
  private:
   std::string mountPoint_;
