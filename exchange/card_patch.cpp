@@ -89,14 +89,21 @@ std::vector<CardLine> ContentLines(std::string_view card) {
 class Patcher {
  public:
   Patcher(std::string_view card, const ContactRecord& record) : card_(card), record_(record) {
-    lines_ = ContentLines(card);
-    if (lines_.empty() || lines_.front().name != "BEGIN") throw ExchangeError(1, "expected BEGIN:VCARD");
+    // A UTF-8 mark before the card, as Windows programs write it, stays in front of it.
+    if (card_.starts_with("\xEF\xBB\xBF")) {
+      mark_ = card_.substr(0, 3);
+      card_.remove_prefix(3);
+    }
+    lines_ = ContentLines(card_);
+    std::size_t first = 0;  // blank lines before the card are passed over, as the reader does
+    while (first < lines_.size() && lines_[first].text.find_first_not_of(" \t") == std::string::npos) ++first;
+    if (first == lines_.size() || lines_[first].name != "BEGIN") throw ExchangeError(1, "expected BEGIN:VCARD");
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       if (lines_[i].name == "END") end_ = i;
       if (lines_[i].name == "VERSION") version_ = lines_[i].text.substr(lines_[i].headEnd + 1);
     }
     if (end_ == 0) throw ExchangeError(1, "BEGIN:VCARD without END:VCARD");
-    crlf_ = card.find("\r\n") != std::string_view::npos || card.find('\n') == std::string_view::npos;
+    crlf_ = card_.find("\r\n") != std::string_view::npos || card_.find('\n') == std::string_view::npos;
     // Each line read as the reader reads it (a line it cannot read is left alone).
     for (std::size_t i = 1; i < end_; ++i) {
       CardLine& line = lines_[i];
@@ -177,6 +184,12 @@ class Patcher {
       bool drop = name == "ENCODING" || name == "CHARSET" || name == "QUOTED-PRINTABLE" || name == "BASE64" ||
                   name == "8BIT";
       for (const char* d : dropped) drop = drop || name == d;
+      // The value is written plain, so nothing may make a reader take it as encoded.
+      const std::string upper = ToUpperAscii(parameter);
+      drop = drop || upper.find("QUOTED-PRINTABLE") != std::string::npos || upper.find("BASE64") != std::string::npos;
+      // Control characters would end or join lines once the line is folded anew.
+      drop = drop || std::any_of(parameter.begin(), parameter.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 32 && c != '\t'; });
       if (!drop && !parameter.empty()) kept += ";" + parameter;
       i = j;
     }
@@ -194,7 +207,8 @@ class Patcher {
     text += ":" + value;
     std::string line;
     AppendFolded(line, text);
-    if (!crlf_) line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    if (!crlf_)  // the card's own line ends, bare line feeds, for the ones written here
+      for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;) line.erase(at, 1);
     if (at >= 0) replaced_[static_cast<std::size_t>(at)] = line;
     else added_ += line;
   }
@@ -353,7 +367,7 @@ class Patcher {
   }
 
   std::string Assemble() const {
-    std::string out;
+    std::string out(mark_);
     out.reserve(card_.size() + added_.size() + 64);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       if (i == end_) out += added_;
@@ -368,7 +382,7 @@ class Patcher {
     return out;
   }
 
-  std::string_view card_;
+  std::string_view card_, mark_;
   const ContactRecord& record_;
   std::vector<CardLine> lines_;
   std::vector<std::optional<std::string>> replaced_;

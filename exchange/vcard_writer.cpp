@@ -44,6 +44,7 @@ void EndLine(std::string& out, std::size_t start) {
     while (rest.size() > room) {
       std::size_t cut = room;
       while (cut > 0 && (static_cast<unsigned char>(rest[cut]) & 0xC0) == 0x80) --cut;
+      if (cut == 0) cut = room;  // no character starts in reach: bytes that are no UTF-8
       out.append(rest.substr(0, cut));
       out += "\r\n ";
       rest.remove_prefix(cut);

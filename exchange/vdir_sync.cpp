@@ -492,7 +492,17 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
       continue;
     }
     const FieldSet fields = ChangedFields(entry.base, here);
-    const std::string text = PatchCard(card->text, here, fields);
+    std::string text;
+    try {
+      text = PatchCard(card->text, here, fields);
+    } catch (const ExchangeError& e) {
+      // A card of a shape this program cannot rewrite in place stays as it is.
+      entry.held = here;
+      next.push_back(entry);
+      ++counts.kept;
+      counts.log.push_back(Name(here) + ": card left as it is (" + e.what() + ")");
+      continue;
+    }
     counts.log.push_back(Name(here) + ": card updated (" + FieldList(fields) + ")");
     if (text == card->text) {
       entry.base = entry.held = here;

@@ -156,6 +156,31 @@ TEST(CardPatch, OnlyTheChangedPropertiesChangeAndTheRestStaysByteForByte) {
   EXPECT_EQ(cleared.find('\r'), std::string::npos);
 }
 
+// Cards of odd shapes that read as a card still patch into one that reads the same way.
+TEST(CardPatch, OddCardsStayCards) {
+  const std::string noUtf8(90, '\xB0');
+  const std::string cards[] = {
+      "\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nEND:VCARD\r\n",
+      "\r\n\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nEND:VCARD\r\n",
+      "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Am=C3=A9s;Ann\nEND:VCARD\n",
+      "BEGIN:VCARD\r\nVERSION:4.0\r\nN;X-Q=" + noUtf8 + ":Ames;Ann;;;\r\nTEL;X-A=QUOTED-PRINTABLE:1\r\nEND:VCARD",
+  };
+  for (const std::string& card : cards) {
+    ContactRecord record;
+    ImportTally tally;
+    ASSERT_TRUE(ContactOfVCard(ReadVCards(card).at(0), record, tally)) << card;
+    ContactRecord edited = record;
+    edited.firstName.Set("Bea=");
+    edited.phone.Set("555-0101=");
+    const std::string patched = PatchCard(card, edited, ChangedFields(record, edited));
+    const std::vector<VCard> again = ReadVCards(patched);
+    ASSERT_EQ(again.size(), 1u) << patched;
+    ContactRecord read;
+    ASSERT_TRUE(ContactOfVCard(again[0], read, tally));
+    EXPECT_TRUE(ChangedFields(edited, read).none()) << patched;
+  }
+}
+
 // The vdir and CONTACT.DAT side by side, with a way to change the cards as another
 // program would.
 class VdirSyncTest : public ExchangeVerbTest {
