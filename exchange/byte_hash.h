@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-inline std::uint64_t BytesHash(std::string_view bytes) {
-  std::uint64_t hash = 14695981039346656037ULL;
+// `hash` carries on from the bytes before, so that a text hashed piece by piece hashes as
+// it would whole.
+inline std::uint64_t BytesHash(std::string_view bytes, std::uint64_t hash = 14695981039346656037ULL) {
   for (unsigned char c : bytes) {
     hash ^= c;
     hash *= 1099511628211ULL;

@@ -122,16 +122,34 @@ VdirState ReadVdirState(const std::string& dir) {
   return state;
 }
 
-void WriteVdirState(const std::string& dir, const VdirState& state, const VdirState& read) {
-  std::string text = std::string(kHeader) + "\n";
-  text.reserve(state.entries.size() * 700);
+namespace {
+
+// The state file's text, a line at a time.
+template <class Each>
+void StateLines(const VdirState& state, Each&& each) {
+  each(std::string(kHeader) + "\n");
+  std::string line;
   for (const VdirEntry& e : state.entries) {
-    text += EscapeWord(e.file) + ' ' + EscapeWord(e.uid) + ' ' + HashHex(e.cardHash) + ' ' +
-            EscapeWord(RecordBytes(e.base)) + ' ';
-    text += std::memcmp(&e.base, &e.held, sizeof e.base) == 0 ? std::string(kSameAsBase) : EscapeWord(RecordBytes(e.held));
-    text += '\n';
+    line = EscapeWord(e.file) + ' ' + EscapeWord(e.uid) + ' ' + HashHex(e.cardHash) + ' ' +
+           EscapeWord(RecordBytes(e.base)) + ' ';
+    line += std::memcmp(&e.base, &e.held, sizeof e.base) == 0 ? std::string(kSameAsBase) : EscapeWord(RecordBytes(e.held));
+    line += '\n';
+    each(line);
   }
-  if (read.found && BytesHash(text) == read.textHash) return;
+}
+
+}  // namespace
+
+void WriteVdirState(const std::string& dir, const VdirState& state, const VdirState& read) {
+  // A state as it was read is told by its hash alone, so the text is never held for it.
+  if (read.found) {
+    std::uint64_t hash = BytesHash({});
+    StateLines(state, [&hash](const std::string& line) { hash = BytesHash(line, hash); });
+    if (hash == read.textHash) return;
+  }
+  std::string text;
+  text.reserve(state.entries.size() * 700);
+  StateLines(state, [&text](const std::string& line) { text += line; });
   PutFileInPlace(dir + "/" + kVdirStateFile, text);
   SyncDirectoryOf(dir + "/" + kVdirStateFile);
 }
