@@ -92,10 +92,10 @@ void BM_ExportVCard(benchmark::State& state) {
   Measure(state, [] {}, [&] { Verb(dir, {"--export-vcard", dir + "/out.vcf"}); });
 }
 
-// Into an empty data directory: every contact new, each put in its place.
-void BM_ImportVCard(benchmark::State& state) {
-  const std::string& file = VCardFile(state.range(0));
-  const std::string dir = Dir().Host() + "/import-" + std::to_string(state.range(0));
+// `file` brought in by `verb` to an empty data directory of its own (`name`), each time:
+// every contact new, each put in its place.
+void IntoEmptyDirectory(benchmark::State& state, const std::string& name, const char* verb, const std::string& file) {
+  const std::string dir = Dir().Host() + "/" + name + "-" + std::to_string(state.range(0));
   std::filesystem::create_directory(dir);
   Measure(
       state,
@@ -103,7 +103,11 @@ void BM_ImportVCard(benchmark::State& state) {
         std::filesystem::remove(dir + "/CONTACT.DAT");
         std::filesystem::remove(dir + "/KEYWORD.DAT");
       },
-      [&] { Verb(dir, {"--import-vcard", file}); }, {file, dir + "/CONTACT.DAT"});
+      [&] { Verb(dir, {verb, file}); }, {file, dir + "/CONTACT.DAT"});
+}
+
+void BM_ImportVCard(benchmark::State& state) {
+  IntoEmptyDirectory(state, "import", "--import-vcard", VCardFile(state.range(0)));
 }
 
 // Cards as other address books write them, names in several scripts (each word spelt in
@@ -152,25 +156,24 @@ const std::string& ForeignVCardFile(long n) {
   return files.emplace(n, file).first->second;
 }
 
-// Into an empty data directory, through ICU for every name.
+// Through ICU for every name.
 void BM_ImportForeignVCard(benchmark::State& state) {
-  const std::string& file = ForeignVCardFile(state.range(0));
-  const std::string dir = Dir().Host() + "/foreign-import-" + std::to_string(state.range(0));
-  std::filesystem::create_directory(dir);
-  Measure(
-      state,
-      [&] {
-        std::filesystem::remove(dir + "/CONTACT.DAT");
-        std::filesystem::remove(dir + "/KEYWORD.DAT");
-      },
-      [&] { Verb(dir, {"--import-vcard", file}); });
+  IntoEmptyDirectory(state, "foreign-import", "--import-vcard", ForeignVCardFile(state.range(0)));
 }
 
 // Into the file the cards came from: every contact there already.
 void BM_ImportVCardAgain(benchmark::State& state) {
   const std::string& file = VCardFile(state.range(0));
   const std::string& dir = Dir().ContactDirectory(state.range(0));
-  Measure(state, [] {}, [&] { Verb(dir, {"--import-vcard", file}); });
+  Measure(state, [] {}, [&] { Verb(dir, {"--import-vcard", file}); }, {file, dir + "/CONTACT.DAT"});
+}
+
+// The n contacts as a CSV file, exported once.
+void BM_ImportCsv(benchmark::State& state) {
+  const std::string& data = Dir().ContactDirectory(state.range(0));
+  const std::string file = data + "/contacts.csv";
+  if (!std::filesystem::exists(file)) Verb(data, {"--export-csv", file});
+  IntoEmptyDirectory(state, "csv-import", "--import-csv", file);
 }
 
 // The reference of a vdir export: the same files (names and bytes of the cards the
@@ -249,6 +252,7 @@ BENCHMARK(BM_ExportVdirUnchanged)->Arg(10000)->Arg(100000)->Unit(benchmark::kMil
 BENCHMARK(BM_ImportVCard) SIZES;
 BENCHMARK(BM_ImportVCardAgain) SIZES;
 BENCHMARK(BM_ImportForeignVCard) SIZES;
+BENCHMARK(BM_ImportCsv) SIZES;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <utility>
 
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -116,7 +117,63 @@ Bytes ReadWholeHostFile(const std::string& hostPath) {
 
 std::string ReadHostFile(const std::string& hostPath) { return ReadWholeHostFile<std::string>(hostPath); }
 
-LargeText ReadLargeHostFile(const std::string& hostPath) { return ReadWholeHostFile<LargeText>(hostPath); }
+
+HostFileReader::HostFileReader(LargeText whole) : path_("-"), whole_(std::move(whole)), isWhole_(true) {}
+
+HostFileReader::HostFileReader(const std::string& hostPath) : path_(hostPath) { Open(); }
+
+HostFileReader::~HostFileReader() { Close(); }
+
+void HostFileReader::Open() {
+  fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ < 0) ThrowErrno(errno, path_);
+  struct stat st;
+  if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Close();
+    throw DosError(dos::kPathFileAccessError, path_ + ": not a plain file");
+  }
+}
+
+void HostFileReader::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+void HostFileReader::Rewind() {
+  at_ = 0;
+  if (isWhole_) return;
+  if (fd_ < 0) Open();
+  else if (lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno, path_);
+}
+
+bool HostFileReader::Append(std::string& to, std::size_t bytes) {
+  if (isWhole_) {
+    const std::size_t n = std::min(bytes, whole_.size() - at_);
+    to.append(whole_.data() + at_, n);
+    at_ += n;
+    return at_ < whole_.size();
+  }
+  if (fd_ < 0) return false;
+  const std::size_t old = to.size();
+  to.resize(old + bytes);
+  std::size_t done = 0;
+  while (done < bytes) {
+    const ssize_t n = read(fd_, to.data() + old + done, bytes - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      to.resize(old + done);
+      ThrowErrno(err, path_);
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  to.resize(old + done);
+  // A file read to its end is closed, so that many files brought in at once hold no
+  // descriptor each; Rewind opens it again.
+  if (done < bytes) Close();
+  return done == bytes;
+}
 
 void WriteHostFile(const std::string& hostPath, const std::string& bytes) {
   // A new file is put in place whole, so that a crash never leaves an empty or

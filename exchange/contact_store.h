@@ -34,7 +34,28 @@ void ForEachContact(const std::string& dosPath, const std::function<void(const C
 // A whole file named by its host path: read, or put in place in one atomic step
 // (through the program's file layer, so a link is followed and permissions kept).
 std::string ReadHostFile(const std::string& hostPath);
-// The same for a file that may be large, in memory taken for a large buffer.
+// A text that may be large, in memory taken for a large buffer.
 using LargeText = std::basic_string<char, std::char_traits<char>, LargeAllocator<char>>;
-LargeText ReadLargeHostFile(const std::string& hostPath);
+// A file that may be large, read from the top a block at a time as often as asked; or a
+// text read whole (standard input, which can be read only once).
+class HostFileReader {
+ public:
+  explicit HostFileReader(const std::string& hostPath);
+  explicit HostFileReader(LargeText whole);
+  ~HostFileReader();
+  HostFileReader(const HostFileReader&) = delete;
+  HostFileReader& operator=(const HostFileReader&) = delete;
+  void Rewind();
+  // Appends up to `bytes` more of the file to `to`; false once its end is reached.
+  bool Append(std::string& to, std::size_t bytes);
+
+ private:
+  void Open();
+  void Close();
+  std::string path_;
+  int fd_ = -1;
+  LargeText whole_;  // read whole
+  bool isWhole_ = false;
+  std::size_t at_ = 0;
+};
 void WriteHostFile(const std::string& hostPath, const std::string& bytes);

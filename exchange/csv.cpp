@@ -208,59 +208,71 @@ void AppendCsvRow(std::string& out, const std::vector<std::string>& fields) {
   out += "\r\n";
 }
 
-std::vector<std::vector<std::string>> ReadCsvRows(std::string_view text) {
-  if (const void* nul = std::memchr(text.data(), 0, text.size())) {
-    long line = 1;
-    for (const char* p = text.data(); p < nul; ++p) line += *p == '\n';
-    throw ExchangeError(line, "binary data, not a CSV file");
-  }
-  std::vector<std::vector<std::string>> rows;
-  std::vector<std::string> row;
-  std::string field;
-  long line = 1, quoteLine = 0;
-  bool quoted = false, wasQuoted = false;
-  auto endField = [&] {
-    TakeOffNeutralisingQuote(field);
-    row.push_back(std::move(field));
-    field.clear();
-    wasQuoted = false;
-  };
-  auto endRow = [&] {
-    endField();
-    if (!(row.size() == 1 && row[0].empty())) rows.push_back(std::move(row));  // a blank line
-    row.clear();
-  };
+void CsvRowReader::EndField() {
+  TakeOffNeutralisingQuote(field_);
+  row_.push_back(std::move(field_));
+  field_.clear();
+  wasQuoted_ = false;
+}
+
+void CsvRowReader::EndRow() {
+  EndField();
+  if (!(row_.size() == 1 && row_[0].empty())) each_(row_);  // a blank line
+  row_.clear();
+}
+
+// A part ends at a line end or the text's end, so no pair ("" or CR LF) goes on into the next.
+void CsvRowReader::Feed(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (quoted) {
+    if (quoted_) {
       if (c == '"') {
         if (i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
+          field_ += '"';
           ++i;
         } else {
-          quoted = false;
+          quoted_ = false;
         }
       } else {
-        if (c == '\n') ++line;
-        field += c;
+        if (c == '\n') ++line_;
+        field_ += c;
       }
-    } else if (c == '"' && field.empty() && !wasQuoted) {
-      quoted = wasQuoted = true;
-      quoteLine = line;
+    } else if (c == '"' && field_.empty() && !wasQuoted_) {
+      quoted_ = wasQuoted_ = true;
+      quoteLine_ = line_;
     } else if (c == ',') {
-      endField();
+      EndField();
     } else if (c == '\n' || c == '\r') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      endRow();
-      ++line;
+      EndRow();
+      ++line_;
     } else {
-      field += c;
+      field_ += c;
     }
-    if (field.size() > kMaxVCardLine)
-      throw ExchangeError(line, "a field longer than " + std::to_string(kMaxVCardLine >> 20) + " MB");
+    if (field_.size() > kMaxVCardLine)
+      throw ExchangeError(line_, "a field longer than " + std::to_string(kMaxVCardLine >> 20) + " MB");
   }
-  if (quoted) throw ExchangeError(quoteLine, "a quoted field without its closing quote");
-  if (!field.empty() || !row.empty()) endRow();
+}
+
+void CsvRowReader::Finish() {
+  if (quoted_) throw ExchangeError(quoteLine_, "a quoted field without its closing quote");
+  if (!field_.empty() || !row_.empty()) EndRow();
+}
+
+long NulLine(std::string_view text) {
+  const void* nul = std::memchr(text.data(), 0, text.size());
+  if (!nul) return 0;
+  long line = 1;
+  for (const char* p = text.data(); p < nul; ++p) line += *p == '\n';
+  return line;
+}
+
+std::vector<std::vector<std::string>> ReadCsvRows(std::string_view text) {
+  if (const long line = NulLine(text)) throw ExchangeError(line, "binary data, not a CSV file");
+  std::vector<std::vector<std::string>> rows;
+  CsvRowReader reader([&rows](std::vector<std::string>& row) { rows.push_back(std::move(row)); });
+  reader.Feed(text);
+  reader.Finish();
   return rows;
 }
 
@@ -278,66 +290,76 @@ std::string CsvOfContacts(const std::vector<ContactRecord>& records) {
   return out;
 }
 
+CsvContactReader::CsvContactReader(ImportTally& tally) : tally_(tally) {}
+
+bool CsvContactReader::Row(const std::vector<std::string>& row, ContactRecord& record, std::string* rowNotes) {
+  if (!headerRead_) {
+    headerRead_ = true;
+    header_ = row;
+    for (const std::string& name : header_) {
+      const ContactFieldMapping* match = nullptr;
+      for (const ContactFieldMapping& f : kContactFields)
+        if (Normalized(name) == Normalized(f.column)) match = &f;
+      known_ += match != nullptr;
+      columns_.push_back(match);
+    }
+    // Our own header, or the layout of another program that knows more of the columns.
+    foreign_ = MatchCsvLayout(header_);
+    if (!known_ && !foreign_.known)
+      throw ExchangeError(1, "the first row names none of the fields (Last Name, Organization, E-mail 1 - Value...)");
+    return false;
+  }
+  ImportTally& tally = tally_;
+  const ContactFieldMapping& category = kContactFields[0];
+  record.Blank();
+  char code = 0;
+  bool any = false;
+  for (const std::string& value : row) any = any || !Blank(value);
+  if (!any) return false;  // a row of empty cells
+  tally.notes = rowNotes;
+  if (foreign_.known > known_) {
+    ReadForeignRow(header_, row, foreign_, record, tally);
+  } else {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      const std::string& value = row[i];
+      const ContactFieldMapping* f = i < columns_.size() ? columns_[i] : nullptr;
+      if (!f) {
+        if (!Blank(value)) Dropped(tally, i < header_.size() ? header_[i] : "a column past the header");
+      } else if (f == &category) {
+        code = CategoryOfText(value);
+      } else {
+        SetFieldUtf8(record, *f, value, tally);
+      }
+    }
+  }
+  tally.notes = nullptr;
+  ContactRecord blank;
+  blank.Blank();
+  if (std::memcmp(&blank, &record, sizeof record) == 0) {
+    ++tally.nameless;  // nothing in it has a place in a contact
+    return false;
+  }
+  // A row without a category: an organization when it names no person but a company, personal as
+  // contacts from elsewhere are until made public.
+  if (!code)
+    code = CategoryCode(record.lastName.IsBlank() && record.firstName.IsBlank() && !record.organization.IsBlank(), true);
+  record.category.Set(std::string(1, code));
+  return true;
+}
+
 std::vector<ContactRecord> ContactsOfCsv(std::string_view text, ImportTally& tally, std::vector<std::string>* notes) {
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // spreadsheets mark UTF-8 so
   // A spreadsheet on Windows saves CSV in its code page unless told otherwise.
   const std::string utf8 = Utf8OrWindows1252(text);
   std::vector<std::vector<std::string>> rows = ReadCsvRows(utf8);
   std::vector<ContactRecord> records;
-  if (rows.empty()) return records;
-  std::vector<const ContactFieldMapping*> columns;
-  int known = 0;
-  for (const std::string& name : rows[0]) {
-    const ContactFieldMapping* match = nullptr;
-    for (const ContactFieldMapping& f : kContactFields)
-      if (Normalized(name) == Normalized(f.column)) match = &f;
-    known += match != nullptr;
-    columns.push_back(match);
-  }
-  // Our own header, or the layout of another program that knows more of the columns.
-  const CsvLayoutMatch foreign = MatchCsvLayout(rows[0]);
-  if (!known && !foreign.known)
-    throw ExchangeError(1, "the first row names none of the fields (Last Name, Organization, E-mail 1 - Value...)");
-  const ContactFieldMapping& category = kContactFields[0];
-  for (std::size_t r = 1; r < rows.size(); ++r) {
+  CsvContactReader reader(tally);
+  for (const std::vector<std::string>& row : rows) {
     ContactRecord record;
-    record.Blank();
-    char code = 0;
-    bool any = false;
-    for (const std::string& value : rows[r]) any = any || !Blank(value);
-    if (!any) continue;  // a row of empty cells
     std::string rowNotes;
-    tally.notes = notes ? &rowNotes : nullptr;
-    if (foreign.known > known) {
-      ReadForeignRow(rows[0], rows[r], foreign, record, tally);
-    } else {
-      for (std::size_t i = 0; i < rows[r].size(); ++i) {
-        const std::string& value = rows[r][i];
-        const ContactFieldMapping* f = i < columns.size() ? columns[i] : nullptr;
-        if (!f) {
-          if (!Blank(value)) Dropped(tally, i < rows[0].size() ? rows[0][i] : "a column past the header");
-        } else if (f == &category) {
-          code = CategoryOfText(value);
-        } else {
-          SetFieldUtf8(record, *f, value, tally);
-        }
-      }
-    }
-    ContactRecord blank;
-    blank.Blank();
-    if (std::memcmp(&blank, &record, sizeof record) == 0) {
-      ++tally.nameless;  // nothing in it has a place in a contact
-      tally.notes = nullptr;
-      continue;
-    }
-    // A row without a category: an organization when it names no person but a company, personal as
-    // contacts from elsewhere are until made public.
-    if (!code)
-      code = CategoryCode(record.lastName.IsBlank() && record.firstName.IsBlank() && !record.organization.IsBlank(), true);
-    record.category.Set(std::string(1, code));
+    if (!reader.Row(row, record, notes ? &rowNotes : nullptr)) continue;
     records.push_back(record);
     if (notes) notes->push_back(std::move(rowNotes));
   }
-  tally.notes = nullptr;
   return records;
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "exchange/contact_groups.h"
@@ -116,90 +117,159 @@ void AddTally(ImportTally& to, const ImportTally& from) {
   to.groups += from.groups;
 }
 
-// The contacts of a vCard file, in the file's order, added to `imported` as batches. A
-// large file is read in pieces side by side, each starting at a card; the first fault in
-// the file is the one reported, as reading it from the top would find it.
-void ReadContactCards(const std::string& file, std::string_view text, ImportedBatches& imported,
-                      std::vector<ContactGroup>& groups, ImportTally& tally) {
+// What a first reading of a file brought in finds, before any contact is taken: the
+// groups, whether a card may carry one of our own UIDs, and (when asked) the UIDs of its
+// contacts.
+struct FirstReading {
+  std::vector<ContactGroup>* groups = nullptr;
+  bool ours = false;
+  std::unordered_set<std::string>* contactUids = nullptr;
+  std::vector<std::string> leftOut;  // what is said of the cards left out, once the file is known to be read
+};
+
+// The cards of a vCard file, read a window at a time, each window's pieces side by side
+// (each starting at a card). The first reading (`first` given) reports the cards left
+// out and the first fault in the file, as reading it from the top would find it, and
+// finds the groups; the second hands each piece's contacts in file order to `batch`.
+void ReadContactCards(const std::string& file, HostFileReader& source, FirstReading* first, ImportTally& tally,
+                      const std::function<void(ImportedBatch&)>& batch) {
   constexpr std::size_t kPiece = 1 << 20;
+  // Pieces at once: enough to keep the processors busy, few enough that what they hold
+  // stays small beside the contact file.
+  constexpr std::size_t kPiecesAtOnce = 2;
   struct Piece {
     std::string_view text;
     long lines = 0;
     ImportedBatch contacts;
     ImportTally tally;
     std::vector<ContactGroup> groups;
+    bool ours = false;
+    std::vector<std::string> contactUids;
     std::optional<ExchangeError> error;  // its line counted from the piece's first
     std::vector<std::pair<ExchangeError, bool>> bad;  // cards passed over, and text between cards
   };
-  std::vector<Piece> pieces;
-  for (std::size_t start = 0; start < text.size() || pieces.empty();) {
-    const std::size_t end = start + kPiece >= text.size() ? text.size() : PieceEnd(text, start + kPiece);
-    Piece piece;
-    piece.text = text.substr(start, end - start);
-    pieces.push_back(std::move(piece));
-    start = end;
-    if (end == text.size()) break;
-  }
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < pieces.size();) {
-      Piece& piece = pieces[i];
-      piece.lines = static_cast<long>(std::count(piece.text.begin(), piece.text.end(), '\n'));
-      // Room for every card the piece seems to hold, so that none is moved twice.
-      std::size_t begins = 0;
-      for (std::size_t at = piece.text.find("BEGIN:VCARD"); at != std::string_view::npos;
-           at = piece.text.find("BEGIN:VCARD", at + 11))
-        ++begins;
-      piece.contacts.reserve(begins);
-      try {
-        ReadVCards(
-            piece.text,
-            [&piece](const VCard& card) {
-              ContactGroup group;
-              if (GroupOfVCard(card, group)) {
-                piece.groups.push_back(std::move(group));
-                ++piece.tally.groups;
-                return;
-              }
-              ImportedContact& in = piece.contacts.emplace_back();
-              piece.tally.notes = verbose ? &in.notes : nullptr;
-              if (!ContactOfVCard(card, in.record, piece.tally)) {
-                piece.contacts.pop_back();
-                return;
-              }
-              CardFacts facts = FactsOfCard(card);
-              in.uid = std::move(facts.uid);
-              in.saysClass = facts.saysClass;
-              in.nameExact = facts.nameExact;
-            },
-            [&piece](const ExchangeError& fault, bool card) { piece.bad.emplace_back(fault, card); });
-      } catch (const ExchangeError& e) {
-        piece.error.emplace(e);
-      }
-    }
-  };
-  const std::size_t threads = std::min<std::size_t>({pieces.size(), UsableProcessors(), 8});
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (std::thread& h : helpers) h.join();
+  const bool wantUids = first && first->contactUids;
+  source.Rewind();
+  std::string text;
+  std::size_t pos = 0;
+  bool more = true;
   long firstLine = 1;
-  for (const Piece& piece : pieces) {
-    if (piece.error)  // no vCard at all
-      throw VerbFailure(file + ":" + std::to_string(firstLine + piece.error->line() - 1) + ": " + piece.error->what());
-    firstLine += piece.lines;
-  }
-  firstLine = 1;
-  for (Piece& piece : pieces) {
-    for (const auto& [fault, card] : piece.bad) {
-      std::fprintf(stderr, "rolvane: %s:%ld: %s (%s)\n", file.c_str(), firstLine + fault.line() - 1, fault.what(),
-                   card ? "card left out" : "passed over");
-      tally.refused += card;
+  for (;;) {
+    while (more && text.size() - pos < (kPiecesAtOnce + 1) * kPiece) more = source.Append(text, kPiece);
+    std::vector<Piece> pieces;
+    while (pieces.size() < kPiecesAtOnce && pos < text.size()) {
+      std::size_t end = text.size();
+      if (pos + kPiece < text.size()) end = PieceEnd(text, pos + kPiece);
+      if (end == text.size() && more) break;  // where it ends is still to be read
+      Piece& piece = pieces.emplace_back();
+      piece.text = std::string_view(text).substr(pos, end - pos);
+      pos = end;
     }
-    firstLine += piece.lines;
-    imported.push_back(std::move(piece.contacts));
-    AddTally(tally, piece.tally);
-    for (ContactGroup& g : piece.groups) groups.push_back(std::move(g));
+    if (pieces.empty()) {
+      if (!more) break;
+      more = source.Append(text, kPiece);  // a card longer than a window
+      continue;
+    }
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+      for (std::size_t i; (i = next++) < pieces.size();) {
+        Piece& piece = pieces[i];
+        piece.lines = static_cast<long>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+        if (!first) {
+          // Room for every card the piece seems to hold, so that none is moved twice.
+          std::size_t begins = 0;
+          for (std::size_t at = piece.text.find("BEGIN:VCARD"); at != std::string_view::npos;
+               at = piece.text.find("BEGIN:VCARD", at + 11))
+            ++begins;
+          piece.contacts.reserve(begins);
+        }
+        try {
+          ReadVCards(
+              piece.text,
+              [&](const VCard& card) {
+                ContactGroup group;
+                if (GroupOfVCard(card, group)) {
+                  if (!first) return;
+                  piece.groups.push_back(std::move(group));
+                  ++piece.tally.groups;
+                  return;
+                }
+                if (first) {
+                  CardFacts facts = FactsOfCard(card);
+                  piece.ours = piece.ours || facts.uid.starts_with(kUidPrefix);
+                  ContactRecord record;
+                  ImportTally unused;
+                  if (wantUids && !facts.uid.empty() && ContactOfVCard(card, record, unused))
+                    piece.contactUids.push_back(GroupMemberUid(facts.uid));
+                  return;
+                }
+                ImportedContact& in = piece.contacts.emplace_back();
+                piece.tally.notes = verbose ? &in.notes : nullptr;
+                if (!ContactOfVCard(card, in.record, piece.tally)) {
+                  piece.contacts.pop_back();
+                  return;
+                }
+                CardFacts facts = FactsOfCard(card);
+                in.uid = std::move(facts.uid);
+                in.saysClass = facts.saysClass;
+                in.nameExact = facts.nameExact;
+              },
+              [&piece](const ExchangeError& fault, bool card) { piece.bad.emplace_back(fault, card); });
+        } catch (const ExchangeError& e) {
+          piece.error.emplace(e);
+        }
+      }
+    };
+    const std::size_t threads = std::min<std::size_t>({pieces.size(), UsableProcessors(), kPiecesAtOnce});
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& h : helpers) h.join();
+    for (Piece& piece : pieces) {
+      if (piece.error)  // no vCard at all
+        throw VerbFailure(file + ":" + std::to_string(firstLine + piece.error->line() - 1) + ": " + piece.error->what());
+      if (first) {
+        for (const auto& [fault, card] : piece.bad) {
+          first->leftOut.push_back("rolvane: " + file + ":" + std::to_string(firstLine + fault.line() - 1) + ": " +
+                                   fault.what() + (card ? " (card left out)" : " (passed over)"));
+          tally.refused += card;
+        }
+        for (ContactGroup& g : piece.groups) first->groups->push_back(std::move(g));
+        first->ours = first->ours || piece.ours;
+        if (wantUids)
+          for (std::string& uid : piece.contactUids) first->contactUids->insert(std::move(uid));
+      } else {
+        batch(piece.contacts);
+      }
+      AddTally(tally, piece.tally);
+      firstLine += piece.lines;
+    }
+    text.erase(0, pos);
+    pos = 0;
+  }
+}
+
+// The text of a CSV file a window at a time, each ending at a line end (or the file's),
+// its UTF-8 mark left out; in Windows code page 1252 when `windows`.
+void ForEachCsvWindow(HostFileReader& source, bool windows, const std::function<void(std::string_view)>& each) {
+  constexpr std::size_t kWindow = 1 << 20;
+  source.Rewind();
+  std::string text;
+  bool more = true, top = true;
+  while (more || !text.empty()) {
+    if (more) more = source.Append(text, kWindow);
+    std::size_t end = text.size();
+    if (more) {
+      const std::size_t newline = text.rfind('\n');
+      if (newline == std::string::npos) continue;
+      end = newline + 1;
+    }
+    std::string_view window = std::string_view(text).substr(0, end);
+    if (top && window.starts_with("\xEF\xBB\xBF")) window.remove_prefix(3);  // spreadsheets mark UTF-8 so
+    top = false;
+    if (windows) each(Windows1252ToUtf8(window));
+    else each(window);
+    text.erase(0, end);
   }
 }
 
@@ -287,11 +357,54 @@ int ExportCsv(const std::string& target) {
 
 // --- import ---
 
+// A CSV file read once before anything is taken from it: binary data anywhere, a field
+// or quote that cannot be read, a header that names no field; and whether it is UTF-8
+// throughout (a spreadsheet on Windows saves CSV in its code page unless told otherwise).
+// Returns whether it is to be read in code page 1252.
+bool CheckCsv(HostFileReader& source) {
+  long nul = 0, lines = 0;
+  bool utf8 = true;
+  ForEachCsvWindow(source, false, [&](std::string_view window) {
+    if (nul) return;
+    if (const long line = NulLine(window)) nul = lines + line;
+    lines += static_cast<long>(std::count(window.begin(), window.end(), '\n'));
+    utf8 = utf8 && ValidUtf8(window);
+  });
+  if (nul) throw ExchangeError(nul, "binary data, not a CSV file");
+  std::vector<std::string> header;
+  bool first = true;
+  CsvRowReader rows([&](std::vector<std::string>& row) {
+    if (first) header = row;
+    first = false;
+  });
+  ForEachCsvWindow(source, !utf8, [&](std::string_view window) { rows.Feed(window); });
+  rows.Finish();
+  if (!first) {
+    ImportTally unused;
+    ContactRecord record;
+    CsvContactReader(unused).Row(header, record, nullptr);
+  }
+  return !utf8;
+}
+
 int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& options) {
-  ImportedBatches imported;
+  // Each file is read once to know it (its faults, its groups) before the data files are
+  // touched, and again a window at a time as its contacts are merged in.
+  struct Source {
+    std::string path;
+    std::unique_ptr<HostFileReader> reader;
+    bool windows = false;  // a CSV file in code page 1252
+  };
+  std::vector<Source> sources;
   std::vector<ContactGroup> groups;
   ImportTally tally;
   std::vector<Vdir> vdirs;
+  bool ours = false;
+  const bool anyVdir = !csv && std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
+    return path != kStandardStream && IsDirectory(path);
+  });
+  // The UIDs of the files' contacts, which a group names before a vdir's card of the same UID.
+  std::unordered_set<std::string> fileUids;
   for (const std::string& path : paths) {
     if (!csv && path != kStandardStream && IsDirectory(path)) {
       Vdir& vdir = vdirs.emplace_back(ReadVdirOrFail(path));
@@ -306,73 +419,108 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
       }
       continue;
     }
-    const LargeText text = path == kStandardStream ? ReadStandardInput() : ReadLargeHostFile(path);
+    Source& source = sources.emplace_back();
+    source.path = path;
+    source.reader = path == kStandardStream ? std::make_unique<HostFileReader>(ReadStandardInput())
+                                            : std::make_unique<HostFileReader>(path);
     if (csv) {
       try {
-        ImportedBatch& batch = imported.emplace_back();
-        std::vector<std::string> notes;
-        const std::vector<ContactRecord> records = ContactsOfCsv(text, tally, verbose ? &notes : nullptr);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-          ImportedContact& in = batch.emplace_back();
-          in.record = records[i];
-          if (verbose) in.notes = std::move(notes[i]);
-        }
+        source.windows = CheckCsv(*source.reader);
       } catch (const ExchangeError& e) {
         throw VerbFailure(path + ":" + std::to_string(e.line()) + ": " + e.what());
       }
       continue;
     }
-    ReadContactCards(path, text, imported, groups, tally);
+    FirstReading first;
+    first.groups = &groups;
+    if (anyVdir) first.contactUids = &fileUids;
+    ReadContactCards(path, *source.reader, &first, tally, nullptr);
+    for (const std::string& line : first.leftOut) std::fprintf(stderr, "%s\n", line.c_str());
+    ours = ours || first.ours;
   }
-  // A group's name goes to its members among all the cards brought in.
-  std::vector<GroupMember> members;
-  for (ImportedBatch& batch : imported)
-    for (ImportedContact& in : batch)
-      if (!in.uid.empty()) members.push_back({in.uid, &in.record, verbose ? &in.notes : nullptr});
+  // A group's name goes to its members among all the cards brought in: the files' first.
+  GroupKeywords groupKeywords(groups);
   for (Vdir& vdir : vdirs)
     for (VdirCard& card : vdir.cards)
-      if (card.named && !card.facts.uid.empty())
-        members.push_back({card.facts.uid, &card.record, verbose ? &card.notes : nullptr});
-  GiveGroupKeywords(groups, members, tally);
-  // Everything is read and understood before the data files are touched.
+      if (card.named && !card.facts.uid.empty() && !fileUids.count(GroupMemberUid(card.facts.uid)))
+        groupKeywords.Give(card.facts.uid, card.record, verbose ? &card.notes : nullptr, tally);
   SetExchangeDataPath();
   MergeCounts counts;
   SyncCounts synced;
+  const ImportTally read = tally;
   WhileShared([&] {
-    const FileNumber contactFile = OpenRandom(ExchangeContactFile(), kContactLength);
-    const FileNumber keywordFile = OpenRandom(ExchangeKeywordFile(), kKeywordLength);
-    ContactList contacts(static_cast<std::size_t>(RecordCount(contactFile)));
-    if (!contacts.empty()) ReadRecords(contactFile, 1, static_cast<long>(contacts.size()), contacts.data());
-    std::vector<KeywordRecord> keywords(static_cast<std::size_t>(RecordCount(keywordFile)));
-    if (!keywords.empty()) ReadRecords(keywordFile, 1, static_cast<long>(keywords.size()), keywords.data());
-    synced = {};
-    for (Vdir& vdir : vdirs) {
-      SyncCounts one = ImportVdir(vdir, contacts, keywords);
-      synced.added += one.added;
-      synced.replaced += one.replaced;
-      synced.filled += one.filled;
-      synced.unchanged += one.unchanged;
-      synced.removed += one.removed;
-      synced.kept += one.kept;
-      synced.conflicts += one.conflicts;
-      synced.newKeywords += one.newKeywords;
-      for (auto* list : {&synced.duplicates, &synced.log, &synced.conflictLines}) {
-        const std::vector<std::string>& from = list == &synced.duplicates ? one.duplicates
-                                               : list == &synced.log      ? one.log
-                                                                          : one.conflictLines;
-        list->insert(list->end(), from.begin(), from.end());
+    tally = read;
+    GroupKeywords fileGroups = groupKeywords;
+    try {
+      const FileNumber contactFile = OpenRandom(ExchangeContactFile(), kContactLength);
+      const FileNumber keywordFile = OpenRandom(ExchangeKeywordFile(), kKeywordLength);
+      std::vector<KeywordRecord> keywords(static_cast<std::size_t>(RecordCount(keywordFile)));
+      if (!keywords.empty()) ReadRecords(keywordFile, 1, static_cast<long>(keywords.size()), keywords.data());
+      synced = {};
+      if (!vdirs.empty()) {
+        ContactList contacts(static_cast<std::size_t>(RecordCount(contactFile)));
+        if (!contacts.empty()) ReadRecords(contactFile, 1, static_cast<long>(contacts.size()), contacts.data());
+        for (Vdir& vdir : vdirs) {
+          SyncCounts one = ImportVdir(vdir, contacts, keywords);
+          synced.added += one.added;
+          synced.replaced += one.replaced;
+          synced.filled += one.filled;
+          synced.unchanged += one.unchanged;
+          synced.removed += one.removed;
+          synced.kept += one.kept;
+          synced.conflicts += one.conflicts;
+          synced.newKeywords += one.newKeywords;
+          for (auto* list : {&synced.duplicates, &synced.log, &synced.conflictLines}) {
+            const std::vector<std::string>& from = list == &synced.duplicates ? one.duplicates
+                                                   : list == &synced.log      ? one.log
+                                                                              : one.conflictLines;
+            list->insert(list->end(), from.begin(), from.end());
+          }
+        }
+        if (synced.added || synced.replaced || synced.filled || synced.removed)
+          ReplaceAllRecords(contactFile, contacts.data(), static_cast<long>(contacts.size()));
       }
+      // The contacts go into the file's own records as they are read, a window at a time.
+      ImportMerge merge(contactFile, keywords, ours, verbose);
+      auto take = [&](ImportedContact& in) {
+        if (!fileGroups.Empty() && !in.uid.empty())
+          fileGroups.Give(in.uid, in.record, verbose ? &in.notes : nullptr, tally);
+        merge.Take(in);
+      };
+      for (Source& source : sources) {
+        if (!csv) {
+          ReadContactCards(source.path, *source.reader, nullptr, tally, [&](ImportedBatch& batch) {
+            for (ImportedContact& in : batch) take(in);
+          });
+          continue;
+        }
+        try {
+          CsvContactReader contacts(tally);
+          ImportedContact in;
+          CsvRowReader rows([&](std::vector<std::string>& row) {
+            in.notes.clear();
+            if (contacts.Row(row, in.record, verbose ? &in.notes : nullptr)) take(in);
+          });
+          ForEachCsvWindow(*source.reader, source.windows, [&](std::string_view window) { rows.Feed(window); });
+          rows.Finish();
+        } catch (const ExchangeError& e) {
+          throw VerbFailure(source.path + ":" + std::to_string(e.line()) + ": " + e.what());
+        }
+      }
+      merge.Finish();
+      counts = std::move(merge.counts);
+      // The contacts a deletion elsewhere removes are kept before they leave CONTACT.DAT,
+      // and the vdirs' states are written once it is in place.
+      for (const Vdir& vdir : vdirs) KeepRemovedContacts(vdir);
+      if (counts.newKeywords || synced.newKeywords)
+        ReplaceAllRecords(keywordFile, keywords.data(), static_cast<long>(keywords.size()));
+      CloseAllFiles();
+    } catch (const DosError&) {
+      throw;
+    } catch (...) {
+      AbandonAllFiles();  // a file that changed since it was first read: nothing is written
+      throw;
     }
-    counts = MergeImported(contacts, keywords, imported);
-    // The contacts a deletion elsewhere removes are kept before they leave CONTACT.DAT,
-    // and the vdirs' states are written once it is in place.
-    for (const Vdir& vdir : vdirs) KeepRemovedContacts(vdir);
-    if (counts.added || counts.replaced || counts.filled || synced.added || synced.replaced || synced.filled ||
-        synced.removed)
-      ReplaceAllRecords(contactFile, contacts.data(), static_cast<long>(contacts.size()));
-    if (counts.newKeywords || synced.newKeywords)
-      ReplaceAllRecords(keywordFile, keywords.data(), static_cast<long>(keywords.size()));
-    CloseAllFiles();
     for (const Vdir& vdir : vdirs) WriteNextState(vdir);
   });
   for (const std::string& line : synced.conflictLines) std::fprintf(stderr, "rolvane: %s\n", line.c_str());

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/files.h"
+#include "records/contact_match.h"
 #include "records/contact_record.h"
 
 // The UID of each contact in a file: fixed by its duplicate key (last name, first name,
@@ -35,9 +37,8 @@ struct ImportedContact {
   std::string notes;       // what it lost on the way in, when asked for
 };
 
-// Contacts brought in, in the order they came, as the batches they were read in.
+// Contacts brought in, in the order they came: one batch of the pieces read side by side.
 using ImportedBatch = std::vector<ImportedContact, LargeAllocator<ImportedContact>>;
-using ImportedBatches = std::vector<ImportedBatch>;
 // A data file's contacts in memory.
 using ContactList = std::vector<ContactRecord, LargeAllocator<ContactRecord>>;
 
@@ -57,6 +58,12 @@ class KeywordCatalogue {
   long newKeywords_ = 0;
 };
 
+// The order a list of `keptCount` records (`keptKey` gives each one's InsertKey) takes
+// when each of `placingKeys` goes in front of the first one whose key is not smaller, as
+// if added one after the other by the ordered insert: an entry below `keptCount` is that
+// kept record, one from it on the placed one `entry - keptCount`.
+std::vector<long> InsertionOrder(std::size_t keptCount, const std::function<std::string(std::size_t)>& keptKey,
+                                 std::vector<std::string> placingKeys);
 // Each added contact goes in front of the first one whose key is not smaller, as if
 // added one after the other by the ordered insert.
 void InsertAllInOrder(ContactList& contacts, const std::vector<const ContactRecord*>& added);
@@ -75,8 +82,33 @@ struct MergeCounts {
   std::vector<std::string> log;         // what was done to each contact
 };
 
-// Merges `imported` into the records and keywords of the data files. Keywords the
-// contacts carry are taken in the spelling KEYWORD.DAT has, and added to it (in its
-// order) when it lacks them; the imported records take that spelling too.
-MergeCounts MergeImported(ContactList& contacts, std::vector<KeywordRecord>& keywords,
-                          ImportedBatches& imported);
+// Contacts brought in merged into the open CONTACT.DAT (`contacts`, whose records are
+// changed where they stand and the added ones put after them until Finish puts each in
+// its place), a batch at a time in the order they came, so that nothing but the file is
+// held whole. Keywords the contacts carry are taken in the spelling KEYWORD.DAT has, and
+// added to it (in its order) when it lacks them; the imported records take that spelling
+// too. `ours`: some contact brought in may carry one of our own UIDs (when none does,
+// the file's UIDs are never worked out); `log`: what was done to each is kept in the
+// counts' log.
+class ImportMerge {
+ public:
+  ImportMerge(FileNumber contacts, std::vector<KeywordRecord>& keywords, bool ours, bool log);
+  void Take(ImportedContact& in);
+  // Puts the added and renamed contacts in their places; whether the file changed.
+  bool Finish();
+  MergeCounts counts;
+
+ private:
+  ContactRecord Get(long i) const;
+  void KnowUids();
+
+  FileNumber file_;
+  long stored_;  // the records the file held: only they are matched
+  KeyIndex byKey_;
+  std::vector<long> nextSameKey_, lastOfKey_;
+  std::unordered_map<std::string, std::size_t> byUid_;
+  bool uidsKnown_;
+  bool log_;
+  KeywordCatalogue catalogue_;
+  std::vector<bool> moved_, used_;
+};

@@ -455,6 +455,8 @@ std::string Utf8OrWindows1252(std::string_view text) {
   return ValidUtf8(text) ? std::string(text) : SingleByteToUtf8(text, true);
 }
 
+std::string Windows1252ToUtf8(std::string_view text) { return SingleByteToUtf8(text, true); }
+
 std::string UnescapeText(std::string_view value) {
   if (value.find('\\') == std::string_view::npos) return std::string(value);
   std::string out;

@@ -53,6 +53,7 @@ void ReadVCards(std::string_view text, const std::function<void(const VCard&)>& 
 // Text that is UTF-8 as it stands; any other is taken as a Windows program saves text,
 // in code page 1252.
 std::string Utf8OrWindows1252(std::string_view text);
+std::string Windows1252ToUtf8(std::string_view text);
 
 // A text value without its escapes: \n is a line break, \, \; \: and \\ the character.
 std::string UnescapeText(std::string_view value);

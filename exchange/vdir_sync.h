@@ -60,7 +60,7 @@ struct SyncCounts {
   std::vector<std::string> conflictLines;  // "conflict: NAME: e-mail taken from the server"
 };
 
-// The cards' changes brought into `contacts` (every card readable) (in file order); keywords as MergeImported
+// The cards' changes brought into `contacts` (every card readable) (in file order); keywords as ImportMerge
 // takes them. Nothing is written: the contacts
 // removed go to the vdir's file of them (KeepRemovedContacts) before CONTACT.DAT is
 // replaced, and the state (WriteNextState) after, so that a crash at any moment loses

@@ -1,0 +1,84 @@
+// A large import holds CONTACT.DAT in memory once, not the file brought in nor a second
+// list of the contacts beside it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "records/contact_record.h"
+#include "tests/exchange/verb_test_support.h"
+#include "tests/support/peak_memory.h"
+
+namespace {
+
+constexpr long kContacts = 100000;
+
+// A name of the i-th contact, the file out of order.
+std::string LastName(long i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "Name%06ld", (i * 7919) % kContacts);
+  return name;
+}
+
+// A sanitizer holds freed memory back for a while (its quarantine), which would count as
+// the import's own: the test runs again in a child of this program without it.
+constexpr const char* kChild = "ROLVANE_IMPORT_MEMORY_CHILD";
+
+TEST_F(ExchangeVerbTest, AnImportHoldsAtMostOneAndAHalfTimesItsLargestFile) {
+  if (!std::getenv(kChild)) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = '\0';
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env_.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0");
+    env_.Set(kChild, "1");
+    const std::string command = std::string("'") + self + "' --gtest_filter=" +
+                                testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                                testing::UnitTest::GetInstance()->current_test_info()->name();
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return;
+  }
+  std::string vcf, csv = "Last Name,First Name,Phone,E-mail,City,Notes 1\r\n";
+  for (long i = 0; i < kContacts; ++i) {
+    const std::string n = LastName(i), phone = "+1 312 555 " + std::to_string(1000 + i % 9000);
+    vcf += Card("UID:card-" + std::to_string(i) + "\r\nFN:Pat " + n + "\r\nN:" + n + ";Pat;;;\r\nTEL:" + phone +
+                "\r\nEMAIL:pat" + std::to_string(i) + "@example.com\r\nADR:;;1 Main St.;Springfield;;;\r\n"
+                "NOTE:met at the fair\r\nREV:20261224T100000Z\r\n");
+    csv += n + ",Pat," + phone + ",pat" + std::to_string(i) + "@example.com,Springfield,met at the fair\r\n";
+  }
+  dir_.Write("in.vcf", vcf);
+  dir_.Write("in.csv", csv);
+  const double result = static_cast<double>(kContacts) * kContactLength;
+  struct Case {
+    const char* verb;
+    const char* file;
+    double size;
+  };
+  for (const Case& c : {Case{"--import-vcard", "in.vcf", static_cast<double>(vcf.size())},
+                        Case{"--import-csv", "in.csv", static_cast<double>(csv.size())}}) {
+    SCOPED_TRACE(c.verb);
+    std::remove(dir_.File("CONTACT.DAT").c_str());
+    std::remove(dir_.File("KEYWORD.DAT").c_str());
+    VerbRun run{};
+    const long long peak = PeakGrowth([&] { run = Verb({c.verb, c.file}); });
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<ContactRecord> stored = Stored();
+    ASSERT_EQ(stored.size(), static_cast<std::size_t>(kContacts));
+    EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end(), [](const ContactRecord& a, const ContactRecord& b) {
+      return InsertKey(a) < InsertKey(b);
+    }));
+    if (peak < 0) GTEST_SKIP() << "no peak resident memory to read";
+    const double largest = std::max(result, c.size);
+    EXPECT_LT(peak, 1.5 * largest) << peak / 1e6 << " MB for a largest file of " << largest / 1e6 << " MB";
+    std::printf("%s: peak growth %.1f MB, %.2f times the largest file (%.1f MB)\n", c.verb, peak / 1e6,
+                peak / largest, largest / 1e6);
+  }
+}
+
+}  // namespace
