@@ -297,9 +297,9 @@ void PrintLog(const std::vector<std::string>& log) {
   for (const std::string& line : log) std::printf("rolvane: %s\n", line.c_str());  // names as UTF-8 already
 }
 
-Vdir ReadVdirOrFail(const std::string& dir) {
+Vdir ReadVdirOrFail(const std::string& dir, bool byStamp = false) {
   try {
-    return ReadVdir(dir);
+    return ReadVdir(dir, byStamp);
   } catch (const ExchangeError& e) {
     throw VerbFailure(dir + "/" + kVdirStateFile + ":" + std::to_string(e.line()) + ": " + e.what() +
                       " (move it away to sync as the first time)");
@@ -308,7 +308,7 @@ Vdir ReadVdirOrFail(const std::string& dir) {
 
 int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records, VCardVersion version) {
   if (!IsDirectory(dir) && mkdir(dir.c_str(), 0777) != 0) ThrowErrno(errno, dir, true);
-  Vdir vdir = ReadVdirOrFail(dir);
+  Vdir vdir = ReadVdirOrFail(dir, true);
   vdir.version = version;
   const SyncCounts counts = ExportVdir(vdir, records);
   PrintLog(counts.log);

@@ -2,14 +2,21 @@
 
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "exchange/contact_store.h"
 #include "exchange/exchange_error.h"
+#include "platform/files.h"
 
 namespace {
 
-constexpr const char* kHeader = "rolvane vdir state 1";
+constexpr const char* kHeader = "rolvane vdir state 2";
+constexpr const char* kFirstHeader = "rolvane vdir state 1";  // what earlier versions wrote
 constexpr const char* kSameAsBase = "=";
 
 int HexValue(char c) {
@@ -79,45 +86,155 @@ std::string UnescapeWord(std::string_view word) {
   return out;
 }
 
+CardStamp StampOf(const struct stat& st) {
+  CardStamp stamp;
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.modified = static_cast<std::uint64_t>(st.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec);
+  stamp.changed = static_cast<std::uint64_t>(st.st_ctim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(st.st_ctim.tv_nsec);
+  stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+  return stamp;
+}
+
+bool VdirEntry::operator==(const VdirEntry& other) const {
+  return file == other.file && uid == other.uid && cardHash == other.cardHash && stamp == other.stamp &&
+         std::memcmp(&base, &other.base, sizeof base) == 0 && std::memcmp(&held, &other.held, sizeof held) == 0;
+}
+
+bool CardUnchanged(const VdirEntry& entry, const CardStamp& now, const VdirState& state) {
+  return entry.stamp.Known() && entry.stamp == now && entry.stamp.changed < state.writtenAt &&
+         entry.stamp.modified < state.writtenAt;
+}
+
+namespace {
+
+bool ParseNumber(std::string_view text, std::uint64_t& number) {
+  if (text.empty() || text.size() > 19) return false;
+  number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+// A record as the state's second form writes it: its bytes as they are, only "%" and
+// the line's end written as "%" and two hex digits (its length tells where it ends).
+void AppendRecord(std::string& out, const ContactRecord& record) {
+  for (char c : RecordBytes(record)) {
+    if (c == '%') out += "%25";
+    else if (c == '\n') out += "%0A";
+    else out += c;
+  }
+}
+
+// A record so written, taken from the front of `text`.
+bool TakeRecord(std::string_view& text, ContactRecord& record) {
+  char* to = reinterpret_cast<char*>(&record);
+  std::size_t i = 0, n = 0;
+  for (; n < sizeof record && i < text.size(); ++n) {
+    if (text[i] == '%') {
+      if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return false;
+      to[n] = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      i += 3;
+    } else {
+      to[n] = text[i++];
+    }
+  }
+  text.remove_prefix(i);
+  return n == sizeof record;
+}
+
+// The line's words between blanks; with `most`, the last of them is the rest of the line.
+std::vector<std::string_view> Words(std::string_view row, std::size_t most = 0) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = 0; at <= row.size();) {
+    std::size_t blank = words.size() + 1 == most ? std::string_view::npos : row.find(' ', at);
+    if (blank == std::string_view::npos) blank = row.size();
+    words.push_back(row.substr(at, blank - at));
+    at = blank + 1;
+  }
+  return words;
+}
+
+// The first form: "FILE UID HASH BASE HELD", every word as EscapeWord writes it.
+bool ParseFirstForm(std::string_view row, VdirEntry& entry) {
+  const std::vector<std::string_view> words = Words(row);
+  if (words.size() != 5 || words[0].empty() || !ParseHash(words[2], entry.cardHash) || !ParseRecord(words[3], entry.base))
+    return false;
+  if (words[4] == kSameAsBase) entry.held = entry.base;
+  else if (!ParseRecord(words[4], entry.held)) return false;
+  entry.file = UnescapeWord(words[0]);
+  entry.uid = UnescapeWord(words[1]);
+  return true;
+}
+
+// The second form: "FILE UID HASH SIZE MODIFIED CHANGED INODE BASE HELD", the names as
+// EscapeWord writes them and the records as AppendRecord does.
+bool ParseSecondForm(std::string_view row, VdirEntry& entry) {
+  const std::vector<std::string_view> words = Words(row, 8);
+  if (words.size() != 8 || words[0].empty() || !ParseHash(words[2], entry.cardHash) ||
+      !ParseNumber(words[3], entry.stamp.size) || !ParseNumber(words[4], entry.stamp.modified) ||
+      !ParseNumber(words[5], entry.stamp.changed) || !ParseNumber(words[6], entry.stamp.inode))
+    return false;
+  std::string_view rest = words[7];
+  if (!TakeRecord(rest, entry.base) || rest.empty() || rest[0] != ' ') return false;
+  rest.remove_prefix(1);
+  if (rest == kSameAsBase) entry.held = entry.base;
+  else if (!TakeRecord(rest, entry.held) || !rest.empty()) return false;
+  entry.file = UnescapeWord(words[0]);
+  entry.uid = UnescapeWord(words[1]);
+  return true;
+}
+
+}  // namespace
+
 VdirState ReadVdirState(const std::string& dir) {
   VdirState state;
   const std::string path = dir + "/" + kVdirStateFile;
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return state;
   state.found = true;
-  const std::string text = ReadHostFile(path);
-  state.textHash = BytesHash(text);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) ThrowErrno(errno, path);
+  const std::unique_ptr<const int, void (*)(const int*)> closing(&fd, [](const int* f) { close(*f); });
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) ThrowErrno(EISDIR, path);
+  state.writtenAt = StampOf(st).modified;
+  state.entries.reserve(static_cast<std::size_t>(st.st_size) / 640);
+  std::string buffer;
+  std::size_t from = 0;  // where the line not yet taken begins
   long line = 0;
-  for (std::size_t start = 0; start < text.size();) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) throw ExchangeError(line + 1, "the sync state is cut off");
-    const std::string_view row(text.data() + start, end - start);
-    start = end + 1;
-    ++line;
-    if (line == 1) {
-      if (row != kHeader) throw ExchangeError(line, "not a sync state this program wrote");
-      continue;
+  int form = 0;
+  for (bool end = false; !end;) {
+    // The next piece of the file, after what is left of the last one.
+    buffer.erase(0, from);
+    from = 0;
+    const std::size_t had = buffer.size();
+    buffer.resize(had + (1 << 20));
+    ssize_t n;
+    do n = read(fd, buffer.data() + had, buffer.size() - had);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) ThrowErrno(errno, path);
+    buffer.resize(had + static_cast<std::size_t>(n));
+    end = n == 0;
+    for (std::size_t stop; (stop = buffer.find('\n', from)) != std::string::npos; from = stop + 1) {
+      const std::string_view row(buffer.data() + from, stop - from);
+      ++line;
+      if (line == 1) {
+        form = row == kHeader ? 2 : row == kFirstHeader ? 1 : 0;
+        if (form == 0) throw ExchangeError(line, "not a sync state this program wrote");
+        state.current = form == 2;
+        continue;
+      }
+      VdirEntry entry;
+      const bool ok = form == 1 ? ParseFirstForm(row, entry) : ParseSecondForm(row, entry);
+      // Only a card of the vdir itself: a name that is no path elsewhere.
+      if (!ok || entry.file[0] == '.' || entry.file.find_first_of("/\\") != std::string::npos ||
+          !HasVcfExtension(entry.file))
+        throw ExchangeError(line, "a damaged line in the sync state");
+      state.entries.push_back(std::move(entry));
     }
-    std::vector<std::string_view> words;
-    for (std::size_t at = 0; at <= row.size();) {
-      std::size_t blank = row.find(' ', at);
-      if (blank == std::string_view::npos) blank = row.size();
-      words.push_back(row.substr(at, blank - at));
-      at = blank + 1;
-    }
-    VdirEntry entry;
-    const bool ok = words.size() == 5 && !words[0].empty() && ParseHash(words[2], entry.cardHash) &&
-                    ParseRecord(words[3], entry.base) &&
-                    (words[4] == kSameAsBase ? (entry.held = entry.base, true) : ParseRecord(words[4], entry.held));
-    if (!ok) throw ExchangeError(line, "a damaged line in the sync state");
-    entry.file = UnescapeWord(words[0]);
-    entry.uid = UnescapeWord(words[1]);
-    // Only a card of the vdir itself: a name that is no path elsewhere.
-    if (entry.file[0] == '.' || entry.file.find_first_of("/\\") != std::string::npos ||
-        !HasVcfExtension(entry.file))
-      throw ExchangeError(line, "a damaged line in the sync state");
-    state.entries.push_back(std::move(entry));
   }
+  if (from < buffer.size()) throw ExchangeError(line + 1, "the sync state is cut off");
   if (line == 0) throw ExchangeError(0, "the sync state is empty");
   return state;
 }
@@ -127,12 +244,24 @@ namespace {
 // The state file's text, a line at a time.
 template <class Each>
 void StateLines(const VdirState& state, Each&& each) {
-  each(std::string(kHeader) + "\n");
-  std::string line;
+  std::string line = std::string(kHeader) + "\n";
+  each(line);
   for (const VdirEntry& e : state.entries) {
-    line = EscapeWord(e.file) + ' ' + EscapeWord(e.uid) + ' ' + HashHex(e.cardHash) + ' ' +
-           EscapeWord(RecordBytes(e.base)) + ' ';
-    line += std::memcmp(&e.base, &e.held, sizeof e.base) == 0 ? std::string(kSameAsBase) : EscapeWord(RecordBytes(e.held));
+    line.clear();
+    line += EscapeWord(e.file);
+    line += ' ';
+    line += EscapeWord(e.uid);
+    line += ' ';
+    line += HashHex(e.cardHash);
+    for (const std::uint64_t n : {e.stamp.size, e.stamp.modified, e.stamp.changed, e.stamp.inode}) {
+      line += ' ';
+      line += std::to_string(n);
+    }
+    line += ' ';
+    AppendRecord(line, e.base);
+    line += ' ';
+    if (std::memcmp(&e.base, &e.held, sizeof e.base) == 0) line += kSameAsBase;
+    else AppendRecord(line, e.held);
     line += '\n';
     each(line);
   }
@@ -140,15 +269,9 @@ void StateLines(const VdirState& state, Each&& each) {
 
 }  // namespace
 
-void WriteVdirState(const std::string& dir, const VdirState& state, const VdirState& read) {
-  // A state as it was read is told by its hash alone, so the text is never held for it.
-  if (read.found) {
-    std::uint64_t hash = BytesHash({});
-    StateLines(state, [&hash](const std::string& line) { hash = BytesHash(line, hash); });
-    if (hash == read.textHash) return;
-  }
+void WriteVdirState(const std::string& dir, const VdirState& state) {
   std::string text;
-  text.reserve(state.entries.size() * 700);
+  text.reserve(state.entries.size() * 640);
   StateLines(state, [&text](const std::string& line) { text += line; });
   PutFileInPlace(dir + "/" + kVdirStateFile, text);
   SyncDirectoryOf(dir + "/" + kVdirStateFile);

@@ -5,6 +5,8 @@
 // made here waits for the next export).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,17 +24,32 @@ constexpr const char* kLegacyExportList = ".rolvane-exported";
 // A name ending in .vcf, in any letter case: a card's file.
 bool HasVcfExtension(std::string_view name);
 
+// What the file system says of a card file: its size, the times of its last change (in
+// nanoseconds) and its inode. A card whose stamp is the one kept for it, taken before its
+// bytes were hashed and older than the state itself, holds those bytes still and is not
+// read again; all zero for one not known.
+struct CardStamp {
+  std::uint64_t size = 0, modified = 0, changed = 0, inode = 0;
+  bool Known() const { return inode != 0; }
+  bool operator==(const CardStamp&) const = default;
+};
+// The stamp of an open file or a file by name; an unknown stamp when there is none.
+CardStamp StampOf(const struct stat& st);
+
 struct VdirEntry {
   std::string file;  // the card's file name in the vdir
   std::string uid;
   std::uint64_t cardHash = 0;
+  CardStamp stamp;  // of the card whose bytes gave cardHash
   ContactRecord base;  // the card, as a record
   ContactRecord held;  // the contact, as CONTACT.DAT held it
+  bool operator==(const VdirEntry& other) const;
 };
 
 struct VdirState {
   bool found = false;  // false for a vdir no sync has seen yet
-  std::uint64_t textHash = 0;  // of the file as read, so that a state unchanged is not written
+  bool current = false;  // in the form this version writes
+  std::uint64_t writtenAt = 0;  // the state file's time of last change, in nanoseconds
   std::vector<VdirEntry> entries;
 };
 
@@ -42,9 +59,13 @@ struct VdirState {
 std::string EscapeWord(std::string_view text);
 std::string UnescapeWord(std::string_view word);
 
+// Is the card's stamp `now` the one kept for it, and was it taken a clock tick or more
+// before the state was written? A card changed within the tick of the last look at it
+// can keep every part of its stamp, so such a card is read again.
+bool CardUnchanged(const VdirEntry& entry, const CardStamp& now, const VdirState& state);
+
 // Throws ExchangeError (with the line) for a state file that is not one this program
-// wrote.
+// wrote. Read a piece at a time, so that the text is never held whole.
 VdirState ReadVdirState(const std::string& dir);
-// Written to a new file and renamed over the old one, so a crash leaves one or the other;
-// not written at all when it is what `read` (the state as read) holds already.
-void WriteVdirState(const std::string& dir, const VdirState& state, const VdirState& read);
+// Written to a new file and renamed over the old one, so a crash leaves one or the other.
+void WriteVdirState(const std::string& dir, const VdirState& state);

@@ -20,19 +20,21 @@
 
 namespace {
 
-// The card files of a vdir, by name. Hidden files are no cards, nor is a name the
-// program's paths cannot carry as it stands (a backslash would name a directory).
-std::vector<std::string> CardFiles(const std::string& dir) {
+// The card files of a vdir, by name, each with its stamp. Hidden files are no cards,
+// nor is a name the program's paths cannot carry as it stands (a backslash would name a
+// directory).
+std::vector<std::pair<std::string, CardStamp>> CardFiles(const std::string& dir) {
   std::unique_ptr<DIR, int (*)(DIR*)> entries(opendir(dir.c_str()), closedir);
   if (!entries) ThrowErrno(errno, dir, true);
-  std::vector<std::string> names;
+  std::vector<std::pair<std::string, CardStamp>> names;
   while (const dirent* e = readdir(entries.get())) {
-    const std::string name = e->d_name;
+    const std::string_view name = e->d_name;
     struct stat st;
-    if (HasVcfExtension(name) && name[0] != '.' && name.find('\\') == std::string::npos && stat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      names.push_back(name);
+    if (HasVcfExtension(name) && name[0] != '.' && name.find('\\') == std::string::npos &&
+        fstatat(dirfd(entries.get()), e->d_name, &st, 0) == 0 && S_ISREG(st.st_mode))
+      names.emplace_back(name, StampOf(st));
   }
-  std::sort(names.begin(), names.end());
+  std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   return names;
 }
 
@@ -95,8 +97,8 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
   b.entryOfRecord.assign(count, -1);
   b.entryOfCard.assign(vdir.cards.size(), -1);
   // A card is its entry's by file name; one moved to another name, by its UID.
-  std::unordered_map<std::string, std::size_t> byFile;
-  std::unordered_multimap<std::string, std::size_t> byUid;
+  std::unordered_map<std::string_view, std::size_t> byFile;
+  std::unordered_multimap<std::string_view, std::size_t> byUid;
   for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
     byFile.emplace(vdir.cards[c].file, c);
     if (!vdir.cards[c].facts.uid.empty()) byUid.emplace(vdir.cards[c].facts.uid, c);
@@ -115,14 +117,17 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
   }
   // A contact is its entry's when its bytes are the ones the last sync left; then, for
   // one changed here since, by its name; then by the fields it kept.
-  std::unordered_multimap<std::uint64_t, std::size_t> byBytes;
-  for (std::size_t i = 0; i < count; ++i)
-    byBytes.emplace(BytesHash({reinterpret_cast<const char*>(&records[i]), sizeof records[i]}), i);
+  const auto bytesKey = [](const ContactRecord& r) {
+    return std::hash<std::string_view>()({reinterpret_cast<const char*>(&r), sizeof r});
+  };
+  std::unordered_multimap<std::size_t, std::size_t> byBytes;
+  byBytes.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) byBytes.emplace(bytesKey(records[i]), i);
   for (const bool held : {true, false})
     for (std::size_t e = 0; e < entries.size(); ++e) {
       if (b.recordOf[e] >= 0) continue;
       const ContactRecord& then = held ? entries[e].held : entries[e].base;
-      auto [first, last] = byBytes.equal_range(BytesHash({reinterpret_cast<const char*>(&then), sizeof then}));
+      auto [first, last] = byBytes.equal_range(bytesKey(then));
       for (auto it = first; it != last; ++it)
         if (b.entryOfRecord[it->second] < 0 && SameBytes(records[it->second], then)) {
           Pair(b.recordOf, b.entryOfRecord, e, it->second);
@@ -206,32 +211,54 @@ CardFacts FactsOfCard(const VCard& card) {
   return facts;
 }
 
-Vdir ReadVdir(const std::string& dir) {
+namespace {
+
+// The card's bytes read and made out: its hash, UID, contact or group, or its fault.
+void LoadCard(const Vdir& vdir, VdirCard& card) {
+  card.loaded = true;
+  card.text = ReadHostFile(CardPath(vdir, card.file));
+  card.hash = BytesHash(card.text);
+  try {
+    std::vector<VCard> cards = ReadVCards(card.text);
+    if (cards.size() != 1) throw ExchangeError(1, cards.empty() ? "no card in the file" : "more than one card in the file");
+    card.facts = FactsOfCard(cards[0]);
+    if (ContactGroup group; GroupOfVCard(cards[0], group)) {
+      card.group = std::move(group);
+      ++card.tally.groups;
+      card.readable = true;
+      return;
+    }
+    card.tally.notes = &card.notes;
+    card.named = ContactOfVCard(cards[0], card.record, card.tally);
+    card.tally.notes = nullptr;
+    card.readable = true;
+  } catch (const ExchangeError& e) {
+    card.fault = CardPath(vdir, card.file) + ":" + std::to_string(e.line()) + ": " + e.what();
+  }
+}
+
+}  // namespace
+
+Vdir ReadVdir(const std::string& dir, bool byStamp) {
   Vdir vdir;
   vdir.dir = dir;
   vdir.state = ReadVdirState(dir);
-  for (const std::string& file : CardFiles(dir)) {
+  std::unordered_map<std::string_view, const VdirEntry*> byFile;
+  if (byStamp)
+    for (const VdirEntry& e : vdir.state.entries) byFile.emplace(e.file, &e);
+  for (auto& [file, stamp] : CardFiles(dir)) {
     VdirCard& card = vdir.cards.emplace_back();
-    card.file = file;
-    card.text = ReadHostFile(CardPath(vdir, file));
-    card.hash = BytesHash(card.text);
-    try {
-      std::vector<VCard> cards = ReadVCards(card.text);
-      if (cards.size() != 1) throw ExchangeError(1, cards.empty() ? "no card in the file" : "more than one card in the file");
-      card.facts = FactsOfCard(cards[0]);
-      if (ContactGroup group; GroupOfVCard(cards[0], group)) {
-        card.group = std::move(group);
-        ++card.tally.groups;
-        card.readable = true;
-        continue;
-      }
-      card.tally.notes = &card.notes;
-      card.named = ContactOfVCard(cards[0], card.record, card.tally);
-      card.tally.notes = nullptr;
-      card.readable = true;
-    } catch (const ExchangeError& e) {
-      card.fault = CardPath(vdir, file) + ":" + std::to_string(e.line()) + ": " + e.what();
+    card.file = std::move(file);
+    card.stamp = stamp;
+    // Its bytes are the ones the entry hashed: they named its contact, under its UID.
+    if (auto it = byFile.find(card.file); it != byFile.end() && CardUnchanged(*it->second, stamp, vdir.state)) {
+      card.loaded = false;
+      card.hash = it->second->cardHash;
+      card.facts.uid = it->second->uid;
+      card.readable = card.named = true;
+      continue;
     }
+    LoadCard(vdir, card);
   }
   // A vdir an earlier version exported to has only the list of the files it wrote: each
   // of those cards is taken as synced with the contact it now reads as, so that one of a
@@ -276,6 +303,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     entry.file = card.file;
     entry.uid = card.facts.uid;
     entry.cardHash = card.hash;
+    entry.stamp = card.stamp;
     entry.base = card.record;
     entry.held = held;
     next.push_back(std::move(entry));
@@ -330,6 +358,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       VdirEntry same = entry;
       same.held = here;
       same.file = card->file;
+      same.stamp = card->stamp;
       next.push_back(std::move(same));
       ++counts.unchanged;
       continue;
@@ -410,6 +439,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
   for (const ContactRecord& r : added) placing.push_back(&r);
   PutInOrder(contacts, moved, std::move(placing), &removed);
   counts.newKeywords = catalogue.Finish();
+  vdir.nextSame = vdir.state.current && next == vdir.state.entries;
   return counts;
 }
 
@@ -422,7 +452,7 @@ void KeepRemovedContacts(const Vdir& vdir) {
 }
 
 void WriteNextState(const Vdir& vdir) {
-  WriteVdirState(vdir.dir, vdir.next, vdir.state);
+  if (!vdir.state.found || !vdir.nextSame) WriteVdirState(vdir.dir, vdir.next);
   const std::string legacy = vdir.dir + "/" + kLegacyExportList;
   struct stat st;
   if (lstat(legacy.c_str(), &st) == 0) DeleteFile(DosPathOf(legacy));
@@ -431,34 +461,62 @@ void WriteNextState(const Vdir& vdir) {
 SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
   const Binding b = Bind(vdir, records.data(), records.size());
   SyncCounts counts;
-  std::vector<VdirEntry>& next = vdir.next.entries;
-  next.clear();
-  std::unordered_set<std::string> names;  // UIDs and file stems in use
-  for (const VdirEntry& e : vdir.state.entries) {
-    names.insert(e.uid);
-    names.insert(e.file.substr(0, e.file.size() - 4));
+  // The next state is made in the place of the last one: the entries kept move to the
+  // front (entries[0, kept)), those of new cards follow, so that the state is held once.
+  std::vector<VdirEntry>& entries = vdir.state.entries;
+  const std::size_t lastCount = entries.size();
+  std::size_t kept = 0;
+  std::vector<VdirEntry> fresh;
+  vdir.nextSame = vdir.state.current;
+  // Names in use and UIDs seen, needed only for contacts no sync has seen.
+  std::unordered_set<std::string> names, uidsSeen;  // UIDs and file stems; UIDs of the state
+  if (std::count(b.entryOfRecord.begin(), b.entryOfRecord.end(), -1) > 0) {
+    for (const VdirEntry& e : entries) {
+      names.insert(e.uid);
+      names.insert(e.file.substr(0, e.file.size() - 4));
+      uidsSeen.insert(e.uid);
+    }
+    for (const VdirCard& card : vdir.cards) {
+      names.insert(card.facts.uid);
+      names.insert(card.file.substr(0, card.file.size() - 4));
+    }
   }
-  for (const VdirCard& card : vdir.cards) {
-    names.insert(card.facts.uid);
-    names.insert(card.file.substr(0, card.file.size() - 4));
-  }
+  std::size_t e = lastCount;  // the entry the one pushed comes from; lastCount for a new one
+  auto push = [&](VdirEntry&& entry) {
+    if (e == lastCount) {
+      vdir.nextSame = false;
+      fresh.push_back(std::move(entry));
+      return;
+    }
+    if (kept != e || !(entry == entries[e])) vdir.nextSame = false;
+    entries[kept++] = std::move(entry);
+  };
   auto write = [&](VdirEntry entry, const std::string& text, const ContactRecord& record) {
-    PutFileInPlace(CardPath(vdir, entry.file), text, false);
+    struct stat placed;
+    PutFileInPlace(CardPath(vdir, entry.file), text, false, &placed);
     entry.cardHash = BytesHash(text);
+    entry.stamp = StampOf(placed);
     entry.base = entry.held = record;
-    next.push_back(std::move(entry));
+    push(std::move(entry));
     ++counts.written;
   };
-  for (std::size_t e = 0; e < vdir.state.entries.size(); ++e) {
-    VdirEntry entry = vdir.state.entries[e];
+  for (e = 0; e < lastCount; ++e) {
+    VdirEntry entry = entries[e];
     const long r = b.recordOf[e], c = b.cardOf[e];
     if (r < 0 && c < 0) continue;
-    const VdirCard* card = c >= 0 ? &vdir.cards[static_cast<std::size_t>(c)] : nullptr;
+    VdirCard* card = c >= 0 ? &vdir.cards[static_cast<std::size_t>(c)] : nullptr;
+    // A card not read (its stamp says it is the one synced) is read before it is
+    // patched or removed.
+    if (card && !card->loaded && (r < 0 || !SameBytes(records[static_cast<std::size_t>(r)], entry.base)))
+      LoadCard(vdir, *card);
     const bool changedThere = card && card->hash != entry.cardHash;
-    if (card) entry.file = card->file;
+    if (card) {
+      entry.file = card->file;
+      if (!changedThere) entry.stamp = card->stamp;
+    }
     if (r < 0) {
       if (changedThere) {
-        next.push_back(entry);  // the import brings it back
+        push(std::move(entry));  // the import brings it back
         ++counts.kept;
         continue;
       }
@@ -471,7 +529,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     const bool changedHere = !SameBytes(here, entry.base);
     if (!card) {
       if (!changedHere) {
-        next.push_back(entry);  // the import removes it
+        push(std::move(entry));  // the import removes it
         ++counts.kept;
         continue;
       }
@@ -481,13 +539,13 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     }
     if (changedThere || !card->named) {
       entry.held = here;
-      next.push_back(entry);  // the import takes the card's changes
+      push(std::move(entry));  // the import takes the card's changes
       ++counts.kept;
       continue;
     }
     if (!changedHere) {
       entry.held = here;
-      next.push_back(entry);
+      push(std::move(entry));
       ++counts.unchanged;
       continue;
     }
@@ -498,7 +556,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     } catch (const ExchangeError& e) {
       // A card of a shape this program cannot rewrite in place stays as it is.
       entry.held = here;
-      next.push_back(entry);
+      push(std::move(entry));
       ++counts.kept;
       counts.log.push_back(Name(here) + ": card left as it is (" + e.what() + ")");
       continue;
@@ -506,7 +564,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     counts.log.push_back(Name(here) + ": card updated (" + FieldList(fields) + ")");
     if (text == card->text) {
       entry.base = entry.held = here;
-      next.push_back(entry);
+      push(std::move(entry));
       ++counts.unchanged;
       continue;
     }
@@ -520,8 +578,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     if (b.entryOfCard[c] < 0 && card.named) looseCards.emplace(DuplicateKey(card.record), c);
   }
   std::vector<bool> cardTaken(vdir.cards.size(), false);
-  std::unordered_set<std::string> uidsSeen;
-  for (const VdirEntry& e : vdir.state.entries) uidsSeen.insert(e.uid);
+  e = lastCount;
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (b.entryOfRecord[i] >= 0) continue;
     const ContactRecord& here = records[i];
@@ -540,8 +597,9 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
       entry.file = card.file;
       entry.uid = card.facts.uid;
       entry.cardHash = card.hash;
+      entry.stamp = card.stamp;
       entry.base = entry.held = here;
-      next.push_back(std::move(entry));
+      push(std::move(entry));
       ++counts.unchanged;
       continue;
     }
@@ -562,6 +620,11 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
   }
   for (std::size_t c = 0; c < vdir.cards.size(); ++c)
     if (b.entryOfCard[c] < 0 && !cardTaken[c]) ++counts.kept;
+  entries.resize(kept);
+  if (kept != lastCount) vdir.nextSame = false;
+  std::move(fresh.begin(), fresh.end(), std::back_inserter(entries));
+  vdir.next.entries = std::move(entries);
+  entries.clear();
   // The cards, and their names, are on the disk before the state that counts on them:
   // one sync for all of them.
   if (counts.written || counts.removed) SyncFileSystemOf(CardPath(vdir, kVdirStateFile));

@@ -27,6 +27,8 @@ CardFacts FactsOfCard(const VCard& card);
 
 struct VdirCard {
   std::string file;
+  CardStamp stamp;    // as it was before the card was read
+  bool loaded = true; // false for a card its stamp shows unchanged: text and record not read
   std::string text;
   std::uint64_t hash = 0;
   bool readable = false;  // one card, read without a fault
@@ -45,11 +47,13 @@ struct Vdir {
   VdirState state;
   std::vector<VdirCard> cards;
   VdirState next;            // the state a sync worked out, written when it is done
+  bool nextSame = false;     // and it is the state as read, in this version's form
   std::string removedCards;  // contacts an import removed, as cards
   VCardVersion version = VCardVersion::k40;  // of the cards an export writes anew
 };
-// Throws ExchangeError for a damaged state.
-Vdir ReadVdir(const std::string& dir);
+// Throws ExchangeError for a damaged state. With `byStamp`, a card whose stamp is the
+// state's for it is not read (an export reads it when it has to change it).
+Vdir ReadVdir(const std::string& dir, bool byStamp = false);
 
 struct SyncCounts {
   long added = 0, replaced = 0, filled = 0, unchanged = 0, removed = 0, kept = 0, conflicts = 0;

@@ -577,7 +577,7 @@ void SyncDirectory(const std::string& hostDir) {
   close(fd);
 }
 
-void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush) {
+void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush, struct stat* placed) {
   const std::string target = FollowLinks(hostPath);
   const std::string dir = HostDirectoryOf(target);
   TidyDirectoryOnce(dir);
@@ -596,12 +596,18 @@ void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool 
   }
   if (err == 0 && existed && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
   if (err == 0 && flush && fsync(fd) != 0) err = errno;
+  struct stat written;
+  if (err == 0 && placed && fstat(fd, &written) != 0) err = errno;
   if (close(fd) != 0 && err == 0) err = errno;
   if (err == 0 && rename(temp.c_str(), target.c_str()) != 0) err = errno;
   if (err != 0) {
     unlink(temp.c_str());
     ThrowErrno(err, target);
   }
+  // Looked at by name after the rename (which may change the file's times), and taken
+  // only when it is still the file written.
+  if (placed && (stat(target.c_str(), placed) != 0 || placed->st_ino != written.st_ino || placed->st_dev != written.st_dev))
+    *placed = {};
 }
 
 void SyncFileSystemOf(const std::string& hostPath) {

@@ -5,6 +5,8 @@
 // first case-insensitive match in byte order.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,8 +84,10 @@ void RemoveSecondName(const std::string& dosPath);
 // kill leaves the old content or the new, never a part and never an empty new file.
 // The directory's entry is not flushed; SyncDirectoryOf does that once for many files.
 // Many files written at once (a vdir's cards) go unflushed (`flush` false), made durable
-// together by one SyncFileSystemOf at the end.
-void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush = true);
+// together by one SyncFileSystemOf at the end. `placed`, when given, gets the file's
+// status once in place (all zero when another file took the name meanwhile).
+void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush = true,
+                    struct stat* placed = nullptr);
 void SyncDirectoryOf(const std::string& hostPath);
 // Everything written to the file system that holds the file reaches the disk (syncfs).
 void SyncFileSystemOf(const std::string& hostPath);
