@@ -405,6 +405,85 @@ TEST_F(VdirSyncTest, NamesThatWouldLeadElsewhereAreLeftAlone) {
   EXPECT_EQ(Cards().size(), 1u);
 }
 
+// A card is taken as the one synced without reading it only when its whole stamp is the
+// state's for it and older than the state: one changed within the clock tick of the last
+// look at it may keep every part of its stamp, so it is read.
+TEST(CardStampRule, ACardIsReadUnlessItsStampShowsItUnchanged) {
+  VdirState state;
+  state.writtenAt = 2000;
+  VdirEntry entry;
+  entry.stamp = {500, 1000, 1000, 42};
+  struct Case {
+    const char* name;
+    CardStamp now;
+    std::uint64_t kept;  // the time kept for the card (modified and changed)
+    bool unchanged;
+  } cases[] = {
+      {"the same stamp, older than the state", {500, 1000, 1000, 42}, 1000, true},
+      {"another size", {501, 1000, 1000, 42}, 1000, false},
+      {"modified time put back, changed time not", {500, 1000, 1500, 42}, 1000, false},
+      {"another file under the name", {500, 1000, 1000, 43}, 1000, false},
+      {"changed in the tick the state was written", {500, 2000, 2000, 42}, 2000, false},
+      {"no stamp kept", {}, 0, false},
+  };
+  for (const Case& c : cases) {
+    entry.stamp = c.kept ? CardStamp{500, c.kept, c.kept, 42} : CardStamp{};
+    EXPECT_EQ(CardUnchanged(entry, c.now, state), c.unchanged) << c.name;
+  }
+}
+
+TEST_F(VdirSyncTest, AnUnchangedCardIsNotReadAndAChangedOneIsWhateverItsModifiedTimeSays) {
+  ContactRecord ann = Ann(), bo = Individual("Baker", "Bo", "555-0002");
+  ann.notes1.Set("50% off, 100%0A");
+  Store({ann, bo});
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  // Records are kept as they are: no blank escaped, "%" and the line's end alone.
+  const std::string state = dir_.Read("vdir/.rolvane-state");
+  EXPECT_EQ(state.find("%20"), std::string::npos) << state;
+  EXPECT_NE(state.find("50%25 off, 100%250A"), std::string::npos) << state;
+  EXPECT_LT(state.size(), 2 * (sizeof(ContactRecord) + 170) + 30) << "blanks are not escaped";
+  const auto stateTime = std::filesystem::last_write_time(dir_.File("vdir/.rolvane-state"));
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 0 written, 2 unchanged, 0 removed\n");
+  EXPECT_EQ(std::filesystem::last_write_time(dir_.File("vdir/.rolvane-state")), stateTime);
+  // Edited there in place to a text of the same length, its modified time put back as a
+  // careless program might: the card is read all the same, left for the import, and
+  // the import takes it.
+  const std::string file = CardWith("tel:555-0002");
+  const auto cardTime = std::filesystem::last_write_time(dir_.File("vdir/" + file));
+  EditCard("tel:555-0002", "tel:555-0002", "tel:555-0009");
+  std::filesystem::last_write_time(dir_.File("vdir/" + file), cardTime);
+  EXPECT_NE(Verb({"--export-vcard", "vdir"}).out.find("1 card left for --import-vcard"), std::string::npos);
+  EXPECT_NE(Verb({"--import-vcard", "vdir"}).out.find("1 replaced"), std::string::npos);
+  std::vector<ContactRecord> now = Stored();
+  ASSERT_NE(Find(now, "Baker"), nullptr);
+  EXPECT_EQ(Find(now, "Baker")->phone.Trimmed(), "555-0009");
+  // Changed here: the card not read is read to be patched.
+  Find(now, "Ames")->phone.Set("555-7777");
+  Store(now);
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 1 written, 1 unchanged, 0 removed\n");
+  EXPECT_NE(dir_.Read("vdir/" + CardWith("N:Ames")).find("tel:555-7777"), std::string::npos);
+  ExpectSame();
+}
+
+TEST_F(VdirSyncTest, AStateInTheFirstFormIsReadAndReplacedByTheSecond) {
+  Store({Ann(), Individual("Baker", "Bo", "555-0002")});
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  // The state as earlier versions wrote it: every word escaped, no stamps.
+  std::string first = "rolvane vdir state 1\n";
+  for (const VdirEntry& e : ReadVdirState(dir_.File("vdir")).entries) {
+    const std::string_view base(reinterpret_cast<const char*>(&e.base), sizeof e.base);
+    first += EscapeWord(e.file) + " " + EscapeWord(e.uid) + " " + HashHex(e.cardHash) + " " + EscapeWord(base) + " =\n";
+  }
+  dir_.Write("vdir/.rolvane-state", first);
+  std::vector<ContactRecord> here = Stored();
+  Find(here, "Baker")->phone.Set("555-2222");
+  Store(here);
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 1 written, 1 unchanged, 0 removed\n");
+  EXPECT_EQ(dir_.Read("vdir/.rolvane-state").rfind("rolvane vdir state 2\n", 0), 0u);
+  EXPECT_EQ(Verb({"--export-vcard", "vdir"}).out, "rolvane: vdir: 0 written, 2 unchanged, 0 removed\n");
+  ExpectSame();
+}
+
 // Random edits and deletions on both sides, round after round, against a model of the
 // rule: the two sides agree after each sync, and every contact is where the rule says.
 TEST_F(VdirSyncTest, RandomEditsOnBothSidesAgreeWithTheModel) {
