@@ -411,11 +411,11 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
       for (const VdirCard& card : vdir.cards) {
         // A card that cannot be read is left to whoever wrote it, as one that names nobody.
         if (!card.readable) {
-          std::fprintf(stderr, "rolvane: %s (card left out)\n", card.fault.c_str());
+          std::fprintf(stderr, "rolvane: %s (card left out)\n", card.body->fault.c_str());
           ++tally.refused;
         }
-        if (card.group) groups.push_back(*card.group);
-        AddTally(tally, card.tally);
+        if (card.body->group) groups.push_back(*card.body->group);
+        AddTally(tally, card.body->tally);
       }
       continue;
     }
@@ -443,7 +443,7 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
   for (Vdir& vdir : vdirs)
     for (VdirCard& card : vdir.cards)
       if (card.named && !card.facts.uid.empty() && !fileUids.count(GroupMemberUid(card.facts.uid)))
-        groupKeywords.Give(card.facts.uid, card.record, verbose ? &card.notes : nullptr, tally);
+        groupKeywords.Give(card.facts.uid, card.body->record, verbose ? &card.body->notes : nullptr, tally);
   SetExchangeDataPath();
   MergeCounts counts;
   SyncCounts synced;

@@ -95,9 +95,61 @@ CardStamp StampOf(const struct stat& st) {
   return stamp;
 }
 
+// A run of blanks is kRun and its length (3 to 255); kRun itself is kRun and 0.
+constexpr char kRun = '\x01';
+
+void PackedRecord::Set(const ContactRecord& record) {
+  const std::string_view in = RecordBytes(record);
+  bytes_.clear();
+  for (std::size_t i = 0; i < in.size();) {
+    std::size_t run = 0;
+    while (i + run < in.size() && in[i + run] == ' ' && run < 255) ++run;
+    if (run >= 3) {
+      bytes_ += kRun;
+      bytes_ += static_cast<char>(run);
+      i += run;
+      continue;
+    }
+    bytes_ += in[i];
+    if (in[i] == kRun) bytes_ += '\0';
+    ++i;
+  }
+  bytes_.shrink_to_fit();
+}
+
+ContactRecord PackedRecord::Get() const {
+  ContactRecord record;
+  if (bytes_.empty()) return record;
+  char* out = reinterpret_cast<char*>(&record);
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < bytes_.size() && n < sizeof record; ++i) {
+    if (bytes_[i] != kRun) {
+      out[n++] = bytes_[i];
+    } else if (const auto run = static_cast<unsigned char>(bytes_[++i]); run == 0) {
+      out[n++] = kRun;
+    } else {
+      std::memset(out + n, ' ', std::min<std::size_t>(run, sizeof record - n));
+      n += run;
+    }
+  }
+  return record;
+}
+
+void VdirEntry::Set(const ContactRecord& base, const ContactRecord& held) {
+  base_.Set(base);
+  held_ = {};
+  SetHeld(held);
+}
+
+void VdirEntry::SetHeld(const ContactRecord& held) {
+  PackedRecord packed;
+  packed.Set(held);
+  held_ = packed == base_ ? PackedRecord() : std::move(packed);
+}
+
 bool VdirEntry::operator==(const VdirEntry& other) const {
   return file == other.file && uid == other.uid && cardHash == other.cardHash && stamp == other.stamp &&
-         std::memcmp(&base, &other.base, sizeof base) == 0 && std::memcmp(&held, &other.held, sizeof held) == 0;
+         base_ == other.base_ && held_ == other.held_;
 }
 
 bool CardUnchanged(const VdirEntry& entry, const CardStamp& now, const VdirState& state) {
@@ -159,10 +211,12 @@ std::vector<std::string_view> Words(std::string_view row, std::size_t most = 0) 
 // The first form: "FILE UID HASH BASE HELD", every word as EscapeWord writes it.
 bool ParseFirstForm(std::string_view row, VdirEntry& entry) {
   const std::vector<std::string_view> words = Words(row);
-  if (words.size() != 5 || words[0].empty() || !ParseHash(words[2], entry.cardHash) || !ParseRecord(words[3], entry.base))
+  ContactRecord base, held;
+  if (words.size() != 5 || words[0].empty() || !ParseHash(words[2], entry.cardHash) || !ParseRecord(words[3], base))
     return false;
-  if (words[4] == kSameAsBase) entry.held = entry.base;
-  else if (!ParseRecord(words[4], entry.held)) return false;
+  if (words[4] == kSameAsBase) held = base;
+  else if (!ParseRecord(words[4], held)) return false;
+  entry.Set(base, held);
   entry.file = UnescapeWord(words[0]);
   entry.uid = UnescapeWord(words[1]);
   return true;
@@ -177,10 +231,12 @@ bool ParseSecondForm(std::string_view row, VdirEntry& entry) {
       !ParseNumber(words[5], entry.stamp.changed) || !ParseNumber(words[6], entry.stamp.inode))
     return false;
   std::string_view rest = words[7];
-  if (!TakeRecord(rest, entry.base) || rest.empty() || rest[0] != ' ') return false;
+  ContactRecord base, held;
+  if (!TakeRecord(rest, base) || rest.empty() || rest[0] != ' ') return false;
   rest.remove_prefix(1);
-  if (rest == kSameAsBase) entry.held = entry.base;
-  else if (!TakeRecord(rest, entry.held) || !rest.empty()) return false;
+  if (rest == kSameAsBase) held = base;
+  else if (!TakeRecord(rest, held) || !rest.empty()) return false;
+  entry.Set(base, held);
   entry.file = UnescapeWord(words[0]);
   entry.uid = UnescapeWord(words[1]);
   return true;
@@ -241,38 +297,38 @@ VdirState ReadVdirState(const std::string& dir) {
 
 namespace {
 
-// The state file's text, a line at a time.
-template <class Each>
-void StateLines(const VdirState& state, Each&& each) {
-  std::string line = std::string(kHeader) + "\n";
-  each(line);
-  for (const VdirEntry& e : state.entries) {
-    line.clear();
-    line += EscapeWord(e.file);
+// An entry's line of the state file.
+void AppendLine(std::string& line, const VdirEntry& e) {
+  line += EscapeWord(e.file);
+  line += ' ';
+  line += EscapeWord(e.uid);
+  line += ' ';
+  line += HashHex(e.cardHash);
+  for (const std::uint64_t n : {e.stamp.size, e.stamp.modified, e.stamp.changed, e.stamp.inode}) {
     line += ' ';
-    line += EscapeWord(e.uid);
-    line += ' ';
-    line += HashHex(e.cardHash);
-    for (const std::uint64_t n : {e.stamp.size, e.stamp.modified, e.stamp.changed, e.stamp.inode}) {
-      line += ' ';
-      line += std::to_string(n);
-    }
-    line += ' ';
-    AppendRecord(line, e.base);
-    line += ' ';
-    if (std::memcmp(&e.base, &e.held, sizeof e.base) == 0) line += kSameAsBase;
-    else AppendRecord(line, e.held);
-    line += '\n';
-    each(line);
+    line += std::to_string(n);
   }
+  line += ' ';
+  AppendRecord(line, e.Base());
+  line += ' ';
+  if (e.HeldIsBase()) line += kSameAsBase;
+  else AppendRecord(line, e.Held());
+  line += '\n';
 }
 
 }  // namespace
 
 void WriteVdirState(const std::string& dir, const VdirState& state) {
-  std::string text;
-  text.reserve(state.entries.size() * 640);
-  StateLines(state, [&text](const std::string& line) { text += line; });
-  PutFileInPlace(dir + "/" + kVdirStateFile, text);
+  // Written a piece at a time, so that the text is never held whole.
+  std::string piece;
+  bool headed = false;
+  std::size_t at = 0;
+  PutFileInPlace(dir + "/" + kVdirStateFile, [&]() -> std::string_view {
+    piece.clear();
+    if (!headed) piece = std::string(kHeader) + "\n";
+    headed = true;
+    while (at < state.entries.size() && piece.size() < (1 << 16)) AppendLine(piece, state.entries[at++]);
+    return piece;
+  });
   SyncDirectoryOf(dir + "/" + kVdirStateFile);
 }

@@ -36,14 +36,35 @@ struct CardStamp {
 // The stamp of an open file or a file by name; an unknown stamp when there is none.
 CardStamp StampOf(const struct stat& st);
 
+// A record in little room, as a sync state holds thousands of them: each run of blanks
+// (most of a record) kept as its length. The same record always packs the same way.
+class PackedRecord {
+ public:
+  void Set(const ContactRecord& record);
+  ContactRecord Get() const;  // a blank record when nothing was set
+  bool Empty() const { return bytes_.empty(); }
+  bool operator==(const PackedRecord&) const = default;
+
+ private:
+  std::string bytes_;
+};
+
 struct VdirEntry {
   std::string file;  // the card's file name in the vdir
   std::string uid;
   std::uint64_t cardHash = 0;
   CardStamp stamp;  // of the card whose bytes gave cardHash
-  ContactRecord base;  // the card, as a record
-  ContactRecord held;  // the contact, as CONTACT.DAT held it
+  // The card, as a record, and the contact as CONTACT.DAT held it (mostly the same).
+  ContactRecord Base() const { return base_.Get(); }
+  ContactRecord Held() const { return heldIsBase() ? base_.Get() : held_.Get(); }
+  bool HeldIsBase() const { return heldIsBase(); }
+  void Set(const ContactRecord& base, const ContactRecord& held);
+  void SetHeld(const ContactRecord& held);
   bool operator==(const VdirEntry& other) const;
+
+ private:
+  bool heldIsBase() const { return held_.Empty(); }
+  PackedRecord base_, held_;  // held_ empty while it is base_
 };
 
 struct VdirState {

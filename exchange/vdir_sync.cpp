@@ -126,7 +126,7 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
   for (const bool held : {true, false})
     for (std::size_t e = 0; e < entries.size(); ++e) {
       if (b.recordOf[e] >= 0) continue;
-      const ContactRecord& then = held ? entries[e].held : entries[e].base;
+      const ContactRecord then = held ? entries[e].Held() : entries[e].Base();
       auto [first, last] = byBytes.equal_range(bytesKey(then));
       for (auto it = first; it != last; ++it)
         if (b.entryOfRecord[it->second] < 0 && SameBytes(records[it->second], then)) {
@@ -146,8 +146,8 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
   for (std::size_t e = 0; e < entries.size(); ++e) {
     if (b.recordOf[e] >= 0) continue;
     bool found = false;
-    for (const ContactRecord* then : {&entries[e].held, &entries[e].base}) {
-      auto [first, last] = byKey.equal_range(DuplicateKey(*then));
+    for (const ContactRecord& then : {entries[e].Held(), entries[e].Base()}) {
+      auto [first, last] = byKey.equal_range(DuplicateKey(then));
       std::size_t best = count;
       for (auto it = first; it != last; ++it)
         if (b.entryOfRecord[it->second] < 0 && (best == count || it->second < best)) best = it->second;
@@ -168,9 +168,11 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
   };
   std::vector<Candidate> candidates;
   constexpr int least = 2;
-  for (std::size_t e : open)
+  for (std::size_t e : open) {
+    const ContactRecord held = entries[e].Held();
     for (std::size_t i : loose)
-      if (const int l = Likeness(entries[e].held, records[i]); l >= least) candidates.push_back({l, e, i});
+      if (const int l = Likeness(held, records[i]); l >= least) candidates.push_back({l, e, i});
+  }
   std::stable_sort(candidates.begin(), candidates.end(),
                    [](const Candidate& x, const Candidate& y) { return x.likeness > y.likeness; });
   for (const Candidate& c : candidates)
@@ -180,7 +182,7 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
 
 // A line about a card's contact, with what it lost on the way in.
 std::string Noted(std::string line, const VdirCard& card) {
-  if (!card.notes.empty()) line += "; " + card.notes;
+  if (!card.body->notes.empty()) line += "; " + card.body->notes;
   return line;
 }
 
@@ -216,24 +218,25 @@ namespace {
 // The card's bytes read and made out: its hash, UID, contact or group, or its fault.
 void LoadCard(const Vdir& vdir, VdirCard& card) {
   card.loaded = true;
-  card.text = ReadHostFile(CardPath(vdir, card.file));
-  card.hash = BytesHash(card.text);
+  card.body = std::make_unique<CardBody>();
+  card.body->text = ReadHostFile(CardPath(vdir, card.file));
+  card.hash = BytesHash(card.body->text);
   try {
-    std::vector<VCard> cards = ReadVCards(card.text);
+    std::vector<VCard> cards = ReadVCards(card.body->text);
     if (cards.size() != 1) throw ExchangeError(1, cards.empty() ? "no card in the file" : "more than one card in the file");
     card.facts = FactsOfCard(cards[0]);
     if (ContactGroup group; GroupOfVCard(cards[0], group)) {
-      card.group = std::move(group);
-      ++card.tally.groups;
+      card.body->group = std::move(group);
+      ++card.body->tally.groups;
       card.readable = true;
       return;
     }
-    card.tally.notes = &card.notes;
-    card.named = ContactOfVCard(cards[0], card.record, card.tally);
-    card.tally.notes = nullptr;
+    card.body->tally.notes = &card.body->notes;
+    card.named = ContactOfVCard(cards[0], card.body->record, card.body->tally);
+    card.body->tally.notes = nullptr;
     card.readable = true;
   } catch (const ExchangeError& e) {
-    card.fault = CardPath(vdir, card.file) + ":" + std::to_string(e.line()) + ": " + e.what();
+    card.body->fault = CardPath(vdir, card.file) + ":" + std::to_string(e.line()) + ": " + e.what();
   }
 }
 
@@ -246,7 +249,9 @@ Vdir ReadVdir(const std::string& dir, bool byStamp) {
   std::unordered_map<std::string_view, const VdirEntry*> byFile;
   if (byStamp)
     for (const VdirEntry& e : vdir.state.entries) byFile.emplace(e.file, &e);
-  for (auto& [file, stamp] : CardFiles(dir)) {
+  std::vector<std::pair<std::string, CardStamp>> files = CardFiles(dir);
+  vdir.cards.reserve(files.size());
+  for (auto& [file, stamp] : files) {
     VdirCard& card = vdir.cards.emplace_back();
     card.file = std::move(file);
     card.stamp = stamp;
@@ -280,7 +285,7 @@ Vdir ReadVdir(const std::string& dir, bool byStamp) {
       entry.file = card.file;
       entry.uid = card.facts.uid;
       entry.cardHash = card.hash;
-      entry.base = entry.held = card.record;
+      entry.Set(card.body->record, card.body->record);
     }
   }
   return vdir;
@@ -290,7 +295,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
   vdir.removedCards.clear();
   KeywordCatalogue catalogue(keywords);
   for (VdirCard& card : vdir.cards)
-    if (card.named) catalogue.Spell(card.record);
+    if (card.named) catalogue.Spell(card.body->record);
   const Binding b = Bind(vdir, contacts.data(), contacts.size());
   SyncCounts counts;
   std::vector<bool> removed(contacts.size(), false), moved(contacts.size(), false), taken(contacts.size(), false);
@@ -304,8 +309,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     entry.uid = card.facts.uid;
     entry.cardHash = card.hash;
     entry.stamp = card.stamp;
-    entry.base = card.record;
-    entry.held = held;
+    entry.Set(card.body->record, held);
     next.push_back(std::move(entry));
   };
   auto replace = [&](std::size_t r, const ContactRecord& now) {
@@ -330,17 +334,17 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
         next.push_back(entry);
         continue;
       }
-      added.push_back(card->record);
-      catalogue.Adopt(card->record);
-      bindCard(entry, *card, card->record);
+      added.push_back(card->body->record);
+      catalogue.Adopt(card->body->record);
+      bindCard(entry, *card, card->body->record);
       ++counts.added;
-      counts.log.push_back(Noted(Name(card->record) + ": added again (changed elsewhere after it was deleted here)", *card));
+      counts.log.push_back(Noted(Name(card->body->record) + ": added again (changed elsewhere after it was deleted here)", *card));
       continue;
     }
     const auto ri = static_cast<std::size_t>(r);
     taken[ri] = true;
     const ContactRecord here = contacts[ri];
-    const bool changedHere = !SameBytes(here, entry.base);
+    const bool changedHere = !SameBytes(here, entry.Base());
     if (!card) {
       if (changedHere) {
         next.push_back(entry);  // the export writes it back
@@ -356,7 +360,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     }
     if (!changedThere) {
       VdirEntry same = entry;
-      same.held = here;
+      same.SetHeld(here);
       same.file = card->file;
       same.stamp = card->stamp;
       next.push_back(std::move(same));
@@ -364,16 +368,16 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       continue;
     }
     if (!changedHere) {
-      const FieldSet fields = ChangedFields(here, card->record);
+      const FieldSet fields = ChangedFields(here, card->body->record);
       if (fields.none()) ++counts.unchanged;
       else ++counts.replaced;
-      if (fields.any()) counts.log.push_back(Noted(Name(card->record) + ": replaced (" + FieldList(fields) + ")", *card));
-      replace(ri, card->record);
-      bindCard(entry, *card, card->record);
+      if (fields.any()) counts.log.push_back(Noted(Name(card->body->record) + ": replaced (" + FieldList(fields) + ")", *card));
+      replace(ri, card->body->record);
+      bindCard(entry, *card, card->body->record);
       continue;
     }
     std::vector<FieldConflict> conflicts;
-    const ContactRecord merged = MergeThreeWay(entry.base, here, card->record, conflicts);
+    const ContactRecord merged = MergeThreeWay(entry.Base(), here, card->body->record, conflicts);
     const FieldSet fields = ChangedFields(here, merged);
     if (fields.any()) {
       ++counts.replaced;
@@ -404,11 +408,11 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
   for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
     const VdirCard& card = vdir.cards[c];
     if (b.entryOfCard[c] >= 0 || !card.named) continue;
-    const std::string key = DuplicateKey(card.record);
+    const std::string key = DuplicateKey(card.body->record);
     auto [first, last] = looseByKey.equal_range(key);
     long match = -1;
     for (auto it = first; it != last && match < 0; ++it)
-      if (!taken[it->second] && SameContact(contacts[it->second], card.record)) match = static_cast<long>(it->second);
+      if (!taken[it->second] && SameContact(contacts[it->second], card.body->record)) match = static_cast<long>(it->second);
     const bool byName = match < 0 && card.facts.nameExact && (card.facts.uid.empty() || !uidsSeen.count(card.facts.uid));
     for (auto it = first; byName && it != last && match < 0; ++it)
       if (!taken[it->second]) match = static_cast<long>(it->second);
@@ -416,7 +420,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       const auto ri = static_cast<std::size_t>(match);
       taken[ri] = true;
       ContactRecord filled = contacts[ri];
-      const FieldSet fields = FillContact(filled, card.record, card.facts.saysClass);
+      const FieldSet fields = FillContact(filled, card.body->record, card.facts.saysClass);
       if (fields.any()) {
         ++counts.filled;
         counts.log.push_back(Noted(Name(filled) + ": filled (" + FieldList(fields) + ")", card));
@@ -427,12 +431,12 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       bindCard({}, card, filled);
       continue;
     }
-    added.push_back(card.record);
-    catalogue.Adopt(card.record);
-    bindCard({}, card, card.record);
+    added.push_back(card.body->record);
+    catalogue.Adopt(card.body->record);
+    bindCard({}, card, card.body->record);
     ++counts.added;
-    counts.log.push_back(Noted(Name(card.record) + ": added", card));
-    if (keys.count(key)) counts.duplicates.push_back(Name(card.record));
+    counts.log.push_back(Noted(Name(card.body->record) + ": added", card));
+    if (keys.count(key)) counts.duplicates.push_back(Name(card.body->record));
     keys.insert(key);
   }
   std::vector<const ContactRecord*> placing;
@@ -470,7 +474,8 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
   vdir.nextSame = vdir.state.current;
   // Names in use and UIDs seen, needed only for contacts no sync has seen.
   std::unordered_set<std::string> names, uidsSeen;  // UIDs and file stems; UIDs of the state
-  if (std::count(b.entryOfRecord.begin(), b.entryOfRecord.end(), -1) > 0) {
+  if (const auto unseen = std::count(b.entryOfRecord.begin(), b.entryOfRecord.end(), -1); unseen > 0) {
+    fresh.reserve(static_cast<std::size_t>(unseen));
     for (const VdirEntry& e : entries) {
       names.insert(e.uid);
       names.insert(e.file.substr(0, e.file.size() - 4));
@@ -496,7 +501,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     PutFileInPlace(CardPath(vdir, entry.file), text, false, &placed);
     entry.cardHash = BytesHash(text);
     entry.stamp = StampOf(placed);
-    entry.base = entry.held = record;
+    entry.Set(record, record);
     push(std::move(entry));
     ++counts.written;
   };
@@ -505,9 +510,10 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     const long r = b.recordOf[e], c = b.cardOf[e];
     if (r < 0 && c < 0) continue;
     VdirCard* card = c >= 0 ? &vdir.cards[static_cast<std::size_t>(c)] : nullptr;
+    const ContactRecord base = entry.Base();
     // A card not read (its stamp says it is the one synced) is read before it is
     // patched or removed.
-    if (card && !card->loaded && (r < 0 || !SameBytes(records[static_cast<std::size_t>(r)], entry.base)))
+    if (card && !card->loaded && (r < 0 || !SameBytes(records[static_cast<std::size_t>(r)], base)))
       LoadCard(vdir, *card);
     const bool changedThere = card && card->hash != entry.cardHash;
     if (card) {
@@ -522,11 +528,11 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
       }
       DeleteFile(DosPathOf(CardPath(vdir, card->file)));
       ++counts.removed;
-      counts.log.push_back(Name(entry.held) + ": card removed (deleted here)");
+      counts.log.push_back(Name(entry.Held()) + ": card removed (deleted here)");
       continue;
     }
     const ContactRecord& here = records[static_cast<std::size_t>(r)];
-    const bool changedHere = !SameBytes(here, entry.base);
+    const bool changedHere = !SameBytes(here, base);
     if (!card) {
       if (!changedHere) {
         push(std::move(entry));  // the import removes it
@@ -538,32 +544,32 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
       continue;
     }
     if (changedThere || !card->named) {
-      entry.held = here;
+      entry.SetHeld(here);
       push(std::move(entry));  // the import takes the card's changes
       ++counts.kept;
       continue;
     }
     if (!changedHere) {
-      entry.held = here;
+      entry.SetHeld(here);
       push(std::move(entry));
       ++counts.unchanged;
       continue;
     }
-    const FieldSet fields = ChangedFields(entry.base, here);
+    const FieldSet fields = ChangedFields(base, here);
     std::string text;
     try {
-      text = PatchCard(card->text, here, fields);
+      text = PatchCard(card->body->text, here, fields);
     } catch (const ExchangeError& e) {
       // A card of a shape this program cannot rewrite in place stays as it is.
-      entry.held = here;
+      entry.SetHeld(here);
       push(std::move(entry));
       ++counts.kept;
       counts.log.push_back(Name(here) + ": card left as it is (" + e.what() + ")");
       continue;
     }
     counts.log.push_back(Name(here) + ": card updated (" + FieldList(fields) + ")");
-    if (text == card->text) {
-      entry.base = entry.held = here;
+    if (text == card->body->text) {
+      entry.Set(here, here);
       push(std::move(entry));
       ++counts.unchanged;
       continue;
@@ -574,8 +580,9 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
   // name waits for the import, which fills the contact from it; the others get a card.
   std::unordered_multimap<std::string, std::size_t> looseCards;
   for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
-    const VdirCard& card = vdir.cards[c];
-    if (b.entryOfCard[c] < 0 && card.named) looseCards.emplace(DuplicateKey(card.record), c);
+    VdirCard& card = vdir.cards[c];
+    if (b.entryOfCard[c] < 0 && !card.loaded) LoadCard(vdir, card);  // one its entry did not take
+    if (b.entryOfCard[c] < 0 && card.named) looseCards.emplace(DuplicateKey(card.body->record), c);
   }
   std::vector<bool> cardTaken(vdir.cards.size(), false);
   e = lastCount;
@@ -587,7 +594,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     for (auto it = first; it != last; ++it) {
       if (cardTaken[it->second]) continue;
       const VdirCard& card = vdir.cards[it->second];
-      if (same < 0 && SameContact(card.record, here)) same = static_cast<long>(it->second);
+      if (same < 0 && SameContact(card.body->record, here)) same = static_cast<long>(it->second);
       if (named < 0 && card.facts.nameExact && (card.facts.uid.empty() || !uidsSeen.count(card.facts.uid))) named = static_cast<long>(it->second);
     }
     if (same >= 0) {
@@ -598,7 +605,7 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
       entry.uid = card.facts.uid;
       entry.cardHash = card.hash;
       entry.stamp = card.stamp;
-      entry.base = entry.held = here;
+      entry.Set(here, here);
       push(std::move(entry));
       ++counts.unchanged;
       continue;
@@ -622,7 +629,13 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     if (b.entryOfCard[c] < 0 && !cardTaken[c]) ++counts.kept;
   entries.resize(kept);
   if (kept != lastCount) vdir.nextSame = false;
-  std::move(fresh.begin(), fresh.end(), std::back_inserter(entries));
+  if (kept == 0) {
+    entries = std::move(fresh);
+  } else {
+    entries.reserve(kept + fresh.size());
+    std::move(fresh.begin(), fresh.end(), std::back_inserter(entries));
+    fresh = {};
+  }
   vdir.next.entries = std::move(entries);
   entries.clear();
   // The cards, and their names, are on the disk before the state that counts on them:

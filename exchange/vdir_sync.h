@@ -6,6 +6,7 @@
 // the vdir, so the two can run in either order.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,20 +26,26 @@ struct CardFacts {
 };
 CardFacts FactsOfCard(const VCard& card);
 
-struct VdirCard {
-  std::string file;
-  CardStamp stamp;    // as it was before the card was read
-  bool loaded = true; // false for a card its stamp shows unchanged: text and record not read
+// A card file as read: what a card says, kept apart so that a card not read takes
+// little room.
+struct CardBody {
   std::string text;
-  std::uint64_t hash = 0;
-  bool readable = false;  // one card, read without a fault
-  std::string fault;      // where it is not: "line: why"
-  bool named = false;     // it names a contact
+  std::string fault;  // where it cannot be read: "line: why"
   ContactRecord record;
-  CardFacts facts;
   ImportTally tally;
   std::string notes;  // what its contact lost on the way in ("dropped BDAY, cut e-mail")
   std::optional<ContactGroup> group;  // a group card: no contact, its name for its members
+};
+
+struct VdirCard {
+  std::string file;
+  CardStamp stamp;     // as it was before the card was read
+  bool loaded = true;  // false for a card its stamp shows unchanged, not read: no body
+  std::uint64_t hash = 0;
+  bool readable = false;  // one card, read without a fault
+  bool named = false;     // it names a contact
+  CardFacts facts;
+  std::unique_ptr<CardBody> body;
 };
 
 // The vdir as read before anything is changed: its state and every card file.

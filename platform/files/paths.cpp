@@ -578,6 +578,19 @@ void SyncDirectory(const std::string& hostDir) {
 }
 
 void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush, struct stat* placed) {
+  bool given = false;
+  PutFileInPlace(
+      hostPath,
+      [&] {
+        const std::string_view piece = given ? std::string_view() : std::string_view(bytes);
+        given = true;
+        return piece;
+      },
+      flush, placed);
+}
+
+void PutFileInPlace(const std::string& hostPath, const std::function<std::string_view()>& next, bool flush,
+                    struct stat* placed) {
   const std::string target = FollowLinks(hostPath);
   const std::string dir = HostDirectoryOf(target);
   TidyDirectoryOnce(dir);
@@ -589,10 +602,17 @@ void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool 
   const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) ThrowErrno(errno, temp, errno == ENOENT);
   int err = 0;
-  for (std::size_t done = 0; err == 0 && done < bytes.size();) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno != EINTR) err = errno;
-    if (n > 0) done += static_cast<std::size_t>(n);
+  try {
+    for (std::string_view bytes; err == 0 && !(bytes = next()).empty();)
+      for (std::size_t done = 0; err == 0 && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno != EINTR) err = errno;
+        if (n > 0) done += static_cast<std::size_t>(n);
+      }
+  } catch (...) {
+    close(fd);
+    unlink(temp.c_str());
+    throw;
   }
   if (err == 0 && existed && fchmod(fd, old.st_mode & 07777) != 0) err = errno;
   if (err == 0 && flush && fsync(fd) != 0) err = errno;

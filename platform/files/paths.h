@@ -7,8 +7,10 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/file_identity.h"
@@ -87,6 +89,10 @@ void RemoveSecondName(const std::string& dosPath);
 // together by one SyncFileSystemOf at the end. `placed`, when given, gets the file's
 // status once in place (all zero when another file took the name meanwhile).
 void PutFileInPlace(const std::string& hostPath, const std::string& bytes, bool flush = true,
+                    struct stat* placed = nullptr);
+// The same for a file made piece by piece, never held whole: `next` gives the next piece
+// (valid until it is called again), an empty one at the end.
+void PutFileInPlace(const std::string& hostPath, const std::function<std::string_view()>& next, bool flush = true,
                     struct stat* placed = nullptr);
 void SyncDirectoryOf(const std::string& hostPath);
 // Everything written to the file system that holds the file reaches the disk (syncfs).

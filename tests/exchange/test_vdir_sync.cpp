@@ -471,7 +471,8 @@ TEST_F(VdirSyncTest, AStateInTheFirstFormIsReadAndReplacedByTheSecond) {
   // The state as earlier versions wrote it: every word escaped, no stamps.
   std::string first = "rolvane vdir state 1\n";
   for (const VdirEntry& e : ReadVdirState(dir_.File("vdir")).entries) {
-    const std::string_view base(reinterpret_cast<const char*>(&e.base), sizeof e.base);
+    const ContactRecord record = e.Base();
+    const std::string_view base(reinterpret_cast<const char*>(&record), sizeof record);
     first += EscapeWord(e.file) + " " + EscapeWord(e.uid) + " " + HashHex(e.cardHash) + " " + EscapeWord(base) + " =\n";
   }
   dir_.Write("vdir/.rolvane-state", first);
