@@ -138,13 +138,13 @@ ContactRecord PackedRecord::Get() const {
 void VdirEntry::Set(const ContactRecord& base, const ContactRecord& held) {
   base_.Set(base);
   held_ = {};
-  SetHeld(held);
+  if (std::memcmp(&base, &held, sizeof base) != 0) held_.Set(held);
 }
 
 void VdirEntry::SetHeld(const ContactRecord& held) {
-  PackedRecord packed;
-  packed.Set(held);
-  held_ = packed == base_ ? PackedRecord() : std::move(packed);
+  const ContactRecord base = base_.Get();
+  if (std::memcmp(&base, &held, sizeof base) == 0) held_ = {};
+  else held_.Set(held);
 }
 
 bool VdirEntry::operator==(const VdirEntry& other) const {

@@ -258,8 +258,7 @@ Vdir ReadVdir(const std::string& dir, bool byStamp) {
     // Its bytes are the ones the entry hashed: they named its contact, under its UID.
     if (auto it = byFile.find(card.file); it != byFile.end() && CardUnchanged(*it->second, stamp, vdir.state)) {
       card.loaded = false;
-      card.hash = it->second->cardHash;
-      card.facts.uid = it->second->uid;
+      card.hash = it->second->cardHash;  // and its UID is the entry's, which binds it by its name
       card.readable = card.named = true;
       continue;
     }
