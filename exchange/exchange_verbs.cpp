@@ -133,10 +133,13 @@ struct FirstReading {
 // finds the groups; the second hands each piece's contacts in file order to `batch`.
 void ReadContactCards(const std::string& file, HostFileReader& source, FirstReading* first, ImportTally& tally,
                       const std::function<void(ImportedBatch&)>& batch) {
-  constexpr std::size_t kPiece = 1 << 20;
-  // Pieces at once: enough to keep the processors busy, few enough that what they hold
-  // stays small beside the contact file.
-  constexpr std::size_t kPiecesAtOnce = 2;
+  // Pieces at once: a few processors' worth, more for the first reading, which keeps
+  // little of what it reads (each thread more holds memory of its own while it reads,
+  // and the second reading's threads run beside the contact file's records); the text
+  // they hold together stays the same whatever their number.
+  constexpr std::size_t kTextAtOnce = 1 << 20;
+  const std::size_t kPiecesAtOnce = std::min<std::size_t>(UsableProcessors(), first ? 8 : 5);
+  const std::size_t kPiece = std::max<std::size_t>(kTextAtOnce / kPiecesAtOnce, 64 << 10);
   struct Piece {
     std::string_view text;
     long lines = 0;
