@@ -54,7 +54,7 @@ void ShellSays(const std::string& text) {
 CopyResult Failed(std::string message) { return {false, std::move(message)}; }
 
 // What COPY says of a drive letter that names no drive.
-constexpr const char* kInvalidDrive = "Invalid drive specification";
+constexpr const char* kInvalidDrive = "Invalid drive letter";
 
 // What COPY says when a file cannot be written.
 std::string WriteFailure(int number, const std::string& target) {

@@ -103,7 +103,7 @@ TEST_F(DiskUtilitiesTest, BackupScreenAndAFailedCopy) {
     keys_.Add({keys::Char('1'), keys::Char(static_cast<std::uint8_t>(drive))});
     ASSERT_TRUE(RunUntilKeysRunOut([] { RunDiskUtilities(); }));
     SetClock(&clock_);
-    EXPECT_NE(RowOf(failed.screen, 20).find("Invalid drive specification"), std::string::npos) << drive;
+    EXPECT_NE(RowOf(failed.screen, 20).find("Invalid drive letter"), std::string::npos) << drive;
     EXPECT_EQ(RowOf(failed.screen, 22).substr(14, 15), "Backup failed! ") << drive;
     EXPECT_EQ(failed.screen.find("Done!"), std::string::npos) << drive;
   }
@@ -198,7 +198,7 @@ TEST_F(DiskUtilitiesTest, AFailedMergeFileCopyIsNotDone) {
   SetClock(&clock_);
   // The second copy's message moves up to the row above, where "Backup failed!" takes
   // the place of "Done!".
-  EXPECT_EQ(RowOf(clock.screen, 21).substr(14, 28), "Invalid drive specification ");
+  EXPECT_EQ(RowOf(clock.screen, 21).substr(14, 21), "Invalid drive letter ");
   EXPECT_EQ(RowOf(clock.screen, 22).substr(14, 15), "Backup failed! ");
   EXPECT_EQ(RowOf(clock.screen, 23).substr(14, 46), std::string(46, ' '));
   EXPECT_EQ(clock.screen.find("Done!"), std::string::npos);
