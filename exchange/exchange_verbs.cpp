@@ -309,7 +309,7 @@ Vdir ReadVdirOrFail(const std::string& dir, bool byStamp = false) {
   }
 }
 
-int ExportVdir(const std::string& dir, const std::vector<ContactRecord>& records, VCardVersion version) {
+int ExportVdir(const std::string& dir, const ContactSource& records, VCardVersion version) {
   if (!IsDirectory(dir) && mkdir(dir.c_str(), 0777) != 0) ThrowErrno(errno, dir, true);
   Vdir vdir = ReadVdirOrFail(dir, true);
   vdir.version = version;
@@ -327,10 +327,10 @@ int ExportVCard(const std::string& target, VCardVersion version) {
   // A directory, or a new name that is no .vcf file, is a vdir.
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
+  RequireContactFile();
   if (target != kStandardStream &&
       ((exists && S_ISDIR(st.st_mode)) || target.ends_with('/') || (!exists && !HasVcfExtension(target))))
-    return ExportVdir(target, Contacts(), version);
-  RequireContactFile();
+    return ExportVdir(target, ContactSnapshot(ExchangeContactFile()), version);
   std::string text;
   long written = 0;
   WhileShared([&] {

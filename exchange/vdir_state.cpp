@@ -137,14 +137,23 @@ ContactRecord PackedRecord::Get() const {
 
 void VdirEntry::Set(const ContactRecord& base, const ContactRecord& held) {
   base_.Set(base);
+  baseHash_ = RecordHash(base);
   held_ = {};
-  if (std::memcmp(&base, &held, sizeof base) != 0) held_.Set(held);
+  heldHash_ = 0;
+  if (std::memcmp(&base, &held, sizeof base) != 0) {
+    held_.Set(held);
+    heldHash_ = RecordHash(held);
+  }
 }
 
 void VdirEntry::SetHeld(const ContactRecord& held) {
   const ContactRecord base = base_.Get();
-  if (std::memcmp(&base, &held, sizeof base) == 0) held_ = {};
-  else held_.Set(held);
+  held_ = {};
+  heldHash_ = 0;
+  if (std::memcmp(&base, &held, sizeof base) != 0) {
+    held_.Set(held);
+    heldHash_ = RecordHash(held);
+  }
 }
 
 bool VdirEntry::operator==(const VdirEntry& other) const {

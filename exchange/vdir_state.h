@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "exchange/byte_hash.h"
+#include "exchange/contact_source.h"
 #include "records/contact_record.h"
 
 constexpr const char* kVdirStateFile = ".rolvane-state";
@@ -58,6 +59,9 @@ struct VdirEntry {
   ContactRecord Base() const { return base_.Get(); }
   ContactRecord Held() const { return heldIsBase() ? base_.Get() : held_.Get(); }
   bool HeldIsBase() const { return heldIsBase(); }
+  // RecordHash of each, to find the contact among many without unpacking every entry.
+  std::uint64_t BaseHash() const { return baseHash_; }
+  std::uint64_t HeldHash() const { return heldIsBase() ? baseHash_ : heldHash_; }
   void Set(const ContactRecord& base, const ContactRecord& held);
   void SetHeld(const ContactRecord& held);
   bool operator==(const VdirEntry& other) const;
@@ -65,6 +69,7 @@ struct VdirEntry {
  private:
   bool heldIsBase() const { return held_.Empty(); }
   PackedRecord base_, held_;  // held_ empty while it is base_
+  std::uint64_t baseHash_ = 0, heldHash_ = 0;
 };
 
 struct VdirState {

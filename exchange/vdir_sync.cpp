@@ -61,6 +61,10 @@ std::string FieldList(FieldSet fields) {
 struct Binding {
   std::vector<long> recordOf, cardOf;            // by entry, -1 for none
   std::vector<long> entryOfRecord, entryOfCard;  // the other way round
+  // By entry: the contact's bytes are the ones the entry held, or its base, so that they
+  // are known without reading the contact; kFound for one found otherwise.
+  enum Bytes : char { kFound, kHeld, kBase };
+  std::vector<Bytes> bytes;
 };
 
 void Pair(std::vector<long>& of, std::vector<long>& back, std::size_t e, std::size_t i) {
@@ -89,63 +93,76 @@ int Likeness(const ContactRecord& a, const ContactRecord& b) {
   return telling ? same : 0;
 }
 
-Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) {
+// The contacts are gone through in file order, so that those read from the file are
+// read from the top down, each once.
+Binding Bind(const Vdir& vdir, const ContactSource& records) {
   const std::vector<VdirEntry>& entries = vdir.state.entries;
+  const std::size_t count = records.Count();
   Binding b;
   b.recordOf.assign(entries.size(), -1);
   b.cardOf.assign(entries.size(), -1);
   b.entryOfRecord.assign(count, -1);
   b.entryOfCard.assign(vdir.cards.size(), -1);
+  b.bytes.assign(entries.size(), Binding::kFound);
   // A card is its entry's by file name; one moved to another name, by its UID.
-  std::unordered_map<std::string_view, std::size_t> byFile;
-  std::unordered_multimap<std::string_view, std::size_t> byUid;
-  for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
-    byFile.emplace(vdir.cards[c].file, c);
-    if (!vdir.cards[c].facts.uid.empty()) byUid.emplace(vdir.cards[c].facts.uid, c);
-  }
-  for (std::size_t e = 0; e < entries.size(); ++e)
-    if (auto it = byFile.find(entries[e].file); it != byFile.end() && b.entryOfCard[it->second] < 0)
-      Pair(b.cardOf, b.entryOfCard, e, it->second);
-  for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (b.cardOf[e] >= 0 || entries[e].uid.empty()) continue;
-    auto [first, last] = byUid.equal_range(entries[e].uid);
-    for (auto it = first; it != last; ++it)
-      if (b.entryOfCard[it->second] < 0) {
+  {
+    std::unordered_map<std::string_view, std::size_t> byFile;
+    std::unordered_multimap<std::string_view, std::size_t> byUid;
+    for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
+      byFile.emplace(vdir.cards[c].file, c);
+      if (!vdir.cards[c].facts.uid.empty()) byUid.emplace(vdir.cards[c].facts.uid, c);
+    }
+    for (std::size_t e = 0; e < entries.size(); ++e)
+      if (auto it = byFile.find(entries[e].file); it != byFile.end() && b.entryOfCard[it->second] < 0)
         Pair(b.cardOf, b.entryOfCard, e, it->second);
-        break;
-      }
-  }
-  // A contact is its entry's when its bytes are the ones the last sync left; then, for
-  // one changed here since, by its name; then by the fields it kept.
-  const auto bytesKey = [](const ContactRecord& r) {
-    return std::hash<std::string_view>()({reinterpret_cast<const char*>(&r), sizeof r});
-  };
-  std::unordered_multimap<std::size_t, std::size_t> byBytes;
-  byBytes.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) byBytes.emplace(bytesKey(records[i]), i);
-  for (const bool held : {true, false})
     for (std::size_t e = 0; e < entries.size(); ++e) {
-      if (b.recordOf[e] >= 0) continue;
-      const ContactRecord then = held ? entries[e].Held() : entries[e].Base();
-      auto [first, last] = byBytes.equal_range(bytesKey(then));
+      if (b.cardOf[e] >= 0 || entries[e].uid.empty()) continue;
+      auto [first, last] = byUid.equal_range(entries[e].uid);
       for (auto it = first; it != last; ++it)
-        if (b.entryOfRecord[it->second] < 0 && SameBytes(records[it->second], then)) {
-          Pair(b.recordOf, b.entryOfRecord, e, it->second);
+        if (b.entryOfCard[it->second] < 0) {
+          Pair(b.cardOf, b.entryOfCard, e, it->second);
           break;
         }
     }
+  }
+  // A contact is its entry's when its bytes are the ones the last sync left it holding
+  // (or, failing that, the card's); among entries and contacts of the same bytes, the
+  // first of one with the first of the other.
+  for (const bool held : {true, false}) {
+    std::unordered_multimap<std::uint64_t, std::size_t> byBytes;
+    for (std::size_t e = 0; e < entries.size(); ++e)
+      if (b.recordOf[e] < 0 && (held || !entries[e].HeldIsBase()))
+        byBytes.emplace(held ? entries[e].HeldHash() : entries[e].BaseHash(), e);
+    if (byBytes.empty()) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (b.entryOfRecord[i] >= 0) continue;
+      auto [first, last] = byBytes.equal_range(records.Hash(i));
+      if (first == last) continue;
+      const ContactRecord here = records.At(i);
+      std::size_t best = entries.size();
+      for (auto it = first; it != last; ++it)
+        if (it->second < best && b.recordOf[it->second] < 0 &&
+            SameBytes(here, held ? entries[it->second].Held() : entries[it->second].Base()))
+          best = it->second;
+      if (best == entries.size()) continue;
+      Pair(b.recordOf, b.entryOfRecord, best, i);
+      b.bytes[best] = held && !entries[best].HeldIsBase() ? Binding::kHeld : Binding::kBase;
+    }
+  }
+  // Then, for one changed here since, by its name; then by the fields it kept.
+  std::vector<std::size_t> open;
+  for (std::size_t e = 0; e < entries.size(); ++e)
+    if (b.recordOf[e] < 0) open.push_back(e);
+  if (open.empty()) return b;
   std::unordered_multimap<std::string, std::size_t> byKey;
   std::vector<std::size_t> loose;
   for (std::size_t i = 0; i < count; ++i)
     if (b.entryOfRecord[i] < 0) {
-      byKey.emplace(DuplicateKey(records[i]), i);
+      byKey.emplace(DuplicateKey(records.At(i)), i);
       loose.push_back(i);
     }
   if (loose.empty()) return b;
-  std::vector<std::size_t> open;
-  for (std::size_t e = 0; e < entries.size(); ++e) {
-    if (b.recordOf[e] >= 0) continue;
-    bool found = false;
+  std::erase_if(open, [&](std::size_t e) {
     for (const ContactRecord& then : {entries[e].Held(), entries[e].Base()}) {
       auto [first, last] = byKey.equal_range(DuplicateKey(then));
       std::size_t best = count;
@@ -153,12 +170,12 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
         if (b.entryOfRecord[it->second] < 0 && (best == count || it->second < best)) best = it->second;
       if (best < count) {
         Pair(b.recordOf, b.entryOfRecord, e, best);
-        found = true;
-        break;
+        return true;
       }
     }
-    if (!found) open.push_back(e);
-  }
+    return false;
+  });
+  byKey = {};
   // Renamed here: the most fields in common, at least two, one of them telling.
   std::erase_if(loose, [&](std::size_t i) { return b.entryOfRecord[i] >= 0; });
   if (open.empty() || loose.empty() || open.size() * loose.size() > 250000) return b;
@@ -168,13 +185,15 @@ Binding Bind(const Vdir& vdir, const ContactRecord* records, std::size_t count) 
   };
   std::vector<Candidate> candidates;
   constexpr int least = 2;
-  for (std::size_t e : open) {
-    const ContactRecord held = entries[e].Held();
-    for (std::size_t i : loose)
-      if (const int l = Likeness(held, records[i]); l >= least) candidates.push_back({l, e, i});
+  for (std::size_t i : loose) {
+    const ContactRecord here = records.At(i);
+    for (std::size_t e : open)
+      if (const int l = Likeness(entries[e].Held(), here); l >= least) candidates.push_back({l, e, i});
   }
-  std::stable_sort(candidates.begin(), candidates.end(),
-                   [](const Candidate& x, const Candidate& y) { return x.likeness > y.likeness; });
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& x, const Candidate& y) {
+    if (x.likeness != y.likeness) return x.likeness > y.likeness;
+    return x.entry != y.entry ? x.entry < y.entry : x.record < y.record;
+  });
   for (const Candidate& c : candidates)
     if (b.recordOf[c.entry] < 0 && b.entryOfRecord[c.record] < 0) Pair(b.recordOf, b.entryOfRecord, c.entry, c.record);
   return b;
@@ -295,7 +314,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
   KeywordCatalogue catalogue(keywords);
   for (VdirCard& card : vdir.cards)
     if (card.named) catalogue.Spell(card.body->record);
-  const Binding b = Bind(vdir, contacts.data(), contacts.size());
+  const Binding b = Bind(vdir, ContactsInMemory(contacts.data(), contacts.size()));
   SyncCounts counts;
   std::vector<bool> removed(contacts.size(), false), moved(contacts.size(), false), taken(contacts.size(), false);
   std::deque<ContactRecord> added;
@@ -461,8 +480,8 @@ void WriteNextState(const Vdir& vdir) {
   if (lstat(legacy.c_str(), &st) == 0) DeleteFile(DosPathOf(legacy));
 }
 
-SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
-  const Binding b = Bind(vdir, records.data(), records.size());
+SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
+  const Binding b = Bind(vdir, records);
   SyncCounts counts;
   // The next state is made in the place of the last one: the entries kept move to the
   // front (entries[0, kept)), those of new cards follow, so that the state is held once.
@@ -510,10 +529,17 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
     if (r < 0 && c < 0) continue;
     VdirCard* card = c >= 0 ? &vdir.cards[static_cast<std::size_t>(c)] : nullptr;
     const ContactRecord base = entry.Base();
+    // The contact as CONTACT.DAT holds it: as the entry knows it, when it was found by
+    // its bytes; read from the file only when it was found otherwise.
+    ContactRecord here;
+    if (r >= 0)
+      here = b.bytes[e] == Binding::kBase ? base
+             : b.bytes[e] == Binding::kHeld ? entry.Held()
+                                            : records.At(static_cast<std::size_t>(r));
+    const bool changedHere = r >= 0 && !SameBytes(here, base);
     // A card not read (its stamp says it is the one synced) is read before it is
     // patched or removed.
-    if (card && !card->loaded && (r < 0 || !SameBytes(records[static_cast<std::size_t>(r)], base)))
-      LoadCard(vdir, *card);
+    if (card && !card->loaded && (r < 0 || changedHere)) LoadCard(vdir, *card);
     const bool changedThere = card && card->hash != entry.cardHash;
     if (card) {
       entry.file = card->file;
@@ -530,8 +556,6 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
       counts.log.push_back(Name(entry.Held()) + ": card removed (deleted here)");
       continue;
     }
-    const ContactRecord& here = records[static_cast<std::size_t>(r)];
-    const bool changedHere = !SameBytes(here, base);
     if (!card) {
       if (!changedHere) {
         push(std::move(entry));  // the import removes it
@@ -585,9 +609,9 @@ SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records) {
   }
   std::vector<bool> cardTaken(vdir.cards.size(), false);
   e = lastCount;
-  for (std::size_t i = 0; i < records.size(); ++i) {
+  for (std::size_t i = 0; i < records.Count(); ++i) {
     if (b.entryOfRecord[i] >= 0) continue;
-    const ContactRecord& here = records[i];
+    const ContactRecord here = records.At(i);
     auto [first, last] = looseCards.equal_range(DuplicateKey(here));
     long same = -1, named = -1;
     for (auto it = first; it != last; ++it) {

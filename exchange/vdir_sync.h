@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "exchange/contact_groups.h"
+#include "exchange/contact_source.h"
 #include "exchange/contact_mapping.h"
 #include "exchange/import_merge.h"
 #include "exchange/vdir_state.h"
@@ -81,4 +82,4 @@ void KeepRemovedContacts(const Vdir& vdir);
 void WriteNextState(const Vdir& vdir);
 
 // The contacts' changes written to the vdir's cards, and its state.
-SyncCounts ExportVdir(Vdir& vdir, const std::vector<ContactRecord>& records);
+SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records);
