@@ -313,6 +313,7 @@ int ExportVdir(const std::string& dir, const ContactSource& records, VCardVersio
   if (!IsDirectory(dir) && mkdir(dir.c_str(), 0777) != 0) ThrowErrno(errno, dir, true);
   Vdir vdir = ReadVdirOrFail(dir, true);
   vdir.version = version;
+  vdir.noting = verbose;
   const SyncCounts counts = ExportVdir(vdir, records);
   PrintLog(counts.log);
   std::string summary = "rolvane: " + dir + ": " + std::to_string(counts.written) + " written, " +
@@ -411,6 +412,7 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
   for (const std::string& path : paths) {
     if (!csv && path != kStandardStream && IsDirectory(path)) {
       Vdir& vdir = vdirs.emplace_back(ReadVdirOrFail(path));
+      vdir.noting = verbose;
       for (const VdirCard& card : vdir.cards) {
         // A card that cannot be read is left to whoever wrote it, as one that names nobody.
         if (!card.readable) {

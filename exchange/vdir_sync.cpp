@@ -316,6 +316,10 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     if (card.named) catalogue.Spell(card.body->record);
   const Binding b = Bind(vdir, ContactsInMemory(contacts.data(), contacts.size()));
   SyncCounts counts;
+  // A line for each contact only where they are shown: a large export would hold one a card.
+  const auto note = [&](std::string line) {
+    if (vdir.noting) counts.log.push_back(std::move(line));
+  };
   std::vector<bool> removed(contacts.size(), false), moved(contacts.size(), false), taken(contacts.size(), false);
   std::deque<ContactRecord> added;
   std::vector<VdirEntry>& next = vdir.next.entries;
@@ -356,7 +360,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       catalogue.Adopt(card->body->record);
       bindCard(entry, *card, card->body->record);
       ++counts.added;
-      counts.log.push_back(Noted(Name(card->body->record) + ": added again (changed elsewhere after it was deleted here)", *card));
+      note(Noted(Name(card->body->record) + ": added again (changed elsewhere after it was deleted here)", *card));
       continue;
     }
     const auto ri = static_cast<std::size_t>(r);
@@ -367,13 +371,13 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       if (changedHere) {
         next.push_back(entry);  // the export writes it back
         ++counts.kept;
-        counts.log.push_back(Name(here) + ": kept (changed here, deleted elsewhere)");
+        note(Name(here) + ": kept (changed here, deleted elsewhere)");
         continue;
       }
       removed[ri] = true;
       vdir.removedCards += CardOf(here, entry.uid, vdir.version);
       ++counts.removed;
-      counts.log.push_back(Name(here) + ": removed (deleted elsewhere)");
+      note(Name(here) + ": removed (deleted elsewhere)");
       continue;
     }
     if (!changedThere) {
@@ -389,7 +393,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       const FieldSet fields = ChangedFields(here, card->body->record);
       if (fields.none()) ++counts.unchanged;
       else ++counts.replaced;
-      if (fields.any()) counts.log.push_back(Noted(Name(card->body->record) + ": replaced (" + FieldList(fields) + ")", *card));
+      if (fields.any()) note(Noted(Name(card->body->record) + ": replaced (" + FieldList(fields) + ")", *card));
       replace(ri, card->body->record);
       bindCard(entry, *card, card->body->record);
       continue;
@@ -399,7 +403,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     const FieldSet fields = ChangedFields(here, merged);
     if (fields.any()) {
       ++counts.replaced;
-      counts.log.push_back(Noted(Name(merged) + ": merged (" + FieldList(fields) + " from the server)", *card));
+      note(Noted(Name(merged) + ": merged (" + FieldList(fields) + " from the server)", *card));
     } else {
       ++counts.unchanged;
     }
@@ -441,7 +445,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
       const FieldSet fields = FillContact(filled, card.body->record, card.facts.saysClass);
       if (fields.any()) {
         ++counts.filled;
-        counts.log.push_back(Noted(Name(filled) + ": filled (" + FieldList(fields) + ")", card));
+        note(Noted(Name(filled) + ": filled (" + FieldList(fields) + ")", card));
         replace(ri, filled);
       } else {
         ++counts.unchanged;
@@ -453,7 +457,7 @@ SyncCounts ImportVdir(Vdir& vdir, ContactList& contacts, std::vector<KeywordReco
     catalogue.Adopt(card.body->record);
     bindCard({}, card, card.body->record);
     ++counts.added;
-    counts.log.push_back(Noted(Name(card.body->record) + ": added", card));
+    note(Noted(Name(card.body->record) + ": added", card));
     if (keys.count(key)) counts.duplicates.push_back(Name(card.body->record));
     keys.insert(key);
   }
@@ -483,6 +487,10 @@ void WriteNextState(const Vdir& vdir) {
 SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
   const Binding b = Bind(vdir, records);
   SyncCounts counts;
+  // A line for each contact only where they are shown: a large export would hold one a card.
+  const auto note = [&](std::string line) {
+    if (vdir.noting) counts.log.push_back(std::move(line));
+  };
   // The next state is made in the place of the last one: the entries kept move to the
   // front (entries[0, kept)), those of new cards follow, so that the state is held once.
   std::vector<VdirEntry>& entries = vdir.state.entries;
@@ -491,17 +499,22 @@ SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
   std::vector<VdirEntry> fresh;
   vdir.nextSame = vdir.state.current;
   // Names in use and UIDs seen, needed only for contacts no sync has seen.
-  std::unordered_set<std::string> names, uidsSeen;  // UIDs and file stems; UIDs of the state
+  // UIDs and file stems in use, by their hash (two names of one hash only cost a new
+  // name a number); the UIDs of the state.
+  std::unordered_set<std::uint64_t> names;
+  const auto nameHash = [](std::string_view name) { return std::hash<std::string_view>()(name); };
+  std::unordered_set<std::string> uidsSeen;
   if (const auto unseen = std::count(b.entryOfRecord.begin(), b.entryOfRecord.end(), -1); unseen > 0) {
     fresh.reserve(static_cast<std::size_t>(unseen));
+    names.reserve(static_cast<std::size_t>(unseen) + 2 * (entries.size() + vdir.cards.size()));
     for (const VdirEntry& e : entries) {
-      names.insert(e.uid);
-      names.insert(e.file.substr(0, e.file.size() - 4));
+      names.insert(nameHash(e.uid));
+      names.insert(nameHash(std::string_view(e.file).substr(0, e.file.size() - 4)));
       uidsSeen.insert(e.uid);
     }
     for (const VdirCard& card : vdir.cards) {
-      names.insert(card.facts.uid);
-      names.insert(card.file.substr(0, card.file.size() - 4));
+      names.insert(nameHash(card.facts.uid));
+      names.insert(nameHash(std::string_view(card.file).substr(0, card.file.size() - 4)));
     }
   }
   std::size_t e = lastCount;  // the entry the one pushed comes from; lastCount for a new one
@@ -553,7 +566,7 @@ SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
       }
       DeleteFile(DosPathOf(CardPath(vdir, card->file)));
       ++counts.removed;
-      counts.log.push_back(Name(entry.Held()) + ": card removed (deleted here)");
+      note(Name(entry.Held()) + ": card removed (deleted here)");
       continue;
     }
     if (!card) {
@@ -562,7 +575,7 @@ SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
         ++counts.kept;
         continue;
       }
-      counts.log.push_back(Name(here) + ": card written again (changed here, deleted elsewhere)");
+      note(Name(here) + ": card written again (changed here, deleted elsewhere)");
       write(entry, CardOf(here, entry.uid, vdir.version), here);
       continue;
     }
@@ -587,10 +600,10 @@ SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
       entry.SetHeld(here);
       push(std::move(entry));
       ++counts.kept;
-      counts.log.push_back(Name(here) + ": card left as it is (" + e.what() + ")");
+      note(Name(here) + ": card left as it is (" + e.what() + ")");
       continue;
     }
-    counts.log.push_back(Name(here) + ": card updated (" + FieldList(fields) + ")");
+    note(Name(here) + ": card updated (" + FieldList(fields) + ")");
     if (text == card->body->text) {
       entry.Set(here, here);
       push(std::move(entry));
@@ -636,16 +649,17 @@ SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
     if (named >= 0) {
       cardTaken[static_cast<std::size_t>(named)] = true;
       ++counts.kept;
-      counts.log.push_back(Name(here) + ": waits for --import-vcard (a card of its name came from elsewhere)");
+      note(Name(here) + ": waits for --import-vcard (a card of its name came from elsewhere)");
       continue;
     }
     std::string uid = kUidPrefix + HashHex(BytesHash(DuplicateKey(here)));
-    for (int n = 2; names.count(uid); ++n) uid = kUidPrefix + HashHex(BytesHash(DuplicateKey(here))) + "-" + std::to_string(n);
-    names.insert(uid);
+    for (int n = 2; names.count(nameHash(uid)); ++n)
+      uid = kUidPrefix + HashHex(BytesHash(DuplicateKey(here))) + "-" + std::to_string(n);
+    names.insert(nameHash(uid));
     VdirEntry entry;
     entry.file = uid + ".vcf";
     entry.uid = uid;
-    counts.log.push_back(Name(here) + ": card written");
+    note(Name(here) + ": card written");
     write(std::move(entry), CardOf(here, uid, vdir.version), here);
   }
   for (std::size_t c = 0; c < vdir.cards.size(); ++c)

@@ -58,6 +58,7 @@ struct Vdir {
   bool nextSame = false;     // and it is the state as read, in this version's form
   std::string removedCards;  // contacts an import removed, as cards
   VCardVersion version = VCardVersion::k40;  // of the cards an export writes anew
+  bool noting = true;  // a line for each contact in SyncCounts::log
 };
 // Throws ExchangeError for a damaged state. With `byStamp`, a card whose stamp is the
 // state's for it is not read (an export reads it when it has to change it).

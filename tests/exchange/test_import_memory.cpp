@@ -1,5 +1,5 @@
 // A large import holds CONTACT.DAT in memory once, not the file brought in nor a second
-// list of the contacts beside it.
+// list of the contacts beside it; a vdir export holds neither CONTACT.DAT nor its cards.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -29,21 +29,27 @@ std::string LastName(long i) {
 // the import's own: the test runs again in a child of this program without it.
 constexpr const char* kChild = "ROLVANE_IMPORT_MEMORY_CHILD";
 
+// Runs the test again in a child without the quarantine; true in this parent, where the
+// child's result is all there is to check.
+bool RanInAChild(TestEnvironment& env) {
+  if (std::getenv(kChild)) return false;
+  char self[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  EXPECT_GT(n, 0);
+  if (n <= 0) return true;
+  self[n] = '\0';
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  env.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0");
+  env.Set(kChild, "1");
+  const std::string command = std::string("'") + self + "' --gtest_filter=" +
+                              testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
+                              testing::UnitTest::GetInstance()->current_test_info()->name();
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return true;
+}
+
 TEST_F(ExchangeVerbTest, AnImportHoldsAtMostOneAndAHalfTimesItsLargestFile) {
-  if (!std::getenv(kChild)) {
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    env_.Set("ASAN_OPTIONS", std::string(asan ? asan : "") + ":quarantine_size_mb=0");
-    env_.Set(kChild, "1");
-    const std::string command = std::string("'") + self + "' --gtest_filter=" +
-                                testing::UnitTest::GetInstance()->current_test_info()->test_suite_name() + "." +
-                                testing::UnitTest::GetInstance()->current_test_info()->name();
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return;
-  }
+  if (RanInAChild(env_)) return;
   std::string vcf, csv = "Last Name,First Name,Phone,E-mail,City,Notes 1\r\n";
   for (long i = 0; i < kContacts; ++i) {
     const std::string n = LastName(i), phone = "+1 312 555 " + std::to_string(1000 + i % 9000);
@@ -77,6 +83,34 @@ TEST_F(ExchangeVerbTest, AnImportHoldsAtMostOneAndAHalfTimesItsLargestFile) {
     const double largest = std::max(result, c.size);
     EXPECT_LT(peak, 1.5 * largest) << peak / 1e6 << " MB for a largest file of " << largest / 1e6 << " MB";
     std::printf("%s: peak growth %.1f MB, %.2f times the largest file (%.1f MB)\n", c.verb, peak / 1e6,
+                peak / largest, largest / 1e6);
+  }
+}
+
+// A first export to a vdir and one with nothing changed: each under one and a half times
+// CONTACT.DAT or the state, whichever is larger.
+TEST_F(ExchangeVerbTest, AVdirExportHoldsAtMostOneAndAHalfTimesItsLargestFile) {
+  if (RanInAChild(env_)) return;
+  constexpr long kCards = 30000;
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(kCards) * kContactLength);
+  for (long i = 0; i < kCards; ++i) {
+    ContactRecord r = Individual(LastName(i), "Pat", "+1 312 555 " + std::to_string(1000 + i % 9000));
+    r.email.Set("pat" + std::to_string(i) + "@example.com");
+    bytes.append(reinterpret_cast<const char*>(&r), sizeof r);
+  }
+  dir_.Write("CONTACT.DAT", bytes);
+  for (const char* when : {"first", "unchanged"}) {
+    SCOPED_TRACE(when);
+    VerbRun run{};
+    const long long peak = PeakGrowth([&] { run = Verb({"--export-vcard", "cards"}); });
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find(std::string(when) == "first" ? "30000 written" : "0 written, 30000 unchanged"),
+              std::string::npos) << run.out;
+    if (peak < 0) GTEST_SKIP() << "no peak resident memory to read";
+    const double largest = static_cast<double>(std::max(bytes.size(), dir_.Read("cards/.rolvane-state").size()));
+    EXPECT_LT(peak, 1.5 * largest) << peak / 1e6 << " MB for a largest file of " << largest / 1e6 << " MB";
+    std::printf("%s export: peak growth %.1f MB, %.2f times the largest file (%.1f MB)\n", when, peak / 1e6,
                 peak / largest, largest / 1e6);
   }
 }
