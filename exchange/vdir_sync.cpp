@@ -104,17 +104,19 @@ Binding Bind(const Vdir& vdir, const ContactSource& records) {
   b.entryOfRecord.assign(count, -1);
   b.entryOfCard.assign(vdir.cards.size(), -1);
   b.bytes.assign(entries.size(), Binding::kFound);
-  // A card is its entry's by file name; one moved to another name, by its UID.
+  // A card is its entry's by file name (the cards are in the order of their names); one
+  // moved to another name, by its UID.
   {
-    std::unordered_map<std::string_view, std::size_t> byFile;
-    std::unordered_multimap<std::string_view, std::size_t> byUid;
-    for (std::size_t c = 0; c < vdir.cards.size(); ++c) {
-      byFile.emplace(vdir.cards[c].file, c);
-      if (!vdir.cards[c].facts.uid.empty()) byUid.emplace(vdir.cards[c].facts.uid, c);
+    for (std::size_t e = 0; e < entries.size(); ++e) {
+      const auto it = std::lower_bound(vdir.cards.begin(), vdir.cards.end(), entries[e].file,
+                                       [](const VdirCard& card, const std::string& file) { return card.file < file; });
+      if (it == vdir.cards.end() || it->file != entries[e].file) continue;
+      const auto c = static_cast<std::size_t>(it - vdir.cards.begin());
+      if (b.entryOfCard[c] < 0) Pair(b.cardOf, b.entryOfCard, e, c);
     }
-    for (std::size_t e = 0; e < entries.size(); ++e)
-      if (auto it = byFile.find(entries[e].file); it != byFile.end() && b.entryOfCard[it->second] < 0)
-        Pair(b.cardOf, b.entryOfCard, e, it->second);
+    std::unordered_multimap<std::string_view, std::size_t> byUid;
+    for (std::size_t c = 0; c < vdir.cards.size(); ++c)
+      if (b.entryOfCard[c] < 0 && !vdir.cards[c].facts.uid.empty()) byUid.emplace(vdir.cards[c].facts.uid, c);
     for (std::size_t e = 0; e < entries.size(); ++e) {
       if (b.cardOf[e] >= 0 || entries[e].uid.empty()) continue;
       auto [first, last] = byUid.equal_range(entries[e].uid);
@@ -129,20 +131,22 @@ Binding Bind(const Vdir& vdir, const ContactSource& records) {
   // (or, failing that, the card's); among entries and contacts of the same bytes, the
   // first of one with the first of the other.
   for (const bool held : {true, false}) {
-    std::unordered_multimap<std::uint64_t, std::size_t> byBytes;
+    std::vector<std::pair<std::uint64_t, std::size_t>> byBytes;  // (hash, entry), in order
     for (std::size_t e = 0; e < entries.size(); ++e)
       if (b.recordOf[e] < 0 && (held || !entries[e].HeldIsBase()))
-        byBytes.emplace(held ? entries[e].HeldHash() : entries[e].BaseHash(), e);
+        byBytes.emplace_back(held ? entries[e].HeldHash() : entries[e].BaseHash(), e);
     if (byBytes.empty()) continue;
+    std::sort(byBytes.begin(), byBytes.end());
     for (std::size_t i = 0; i < count; ++i) {
       if (b.entryOfRecord[i] >= 0) continue;
-      auto [first, last] = byBytes.equal_range(records.Hash(i));
-      if (first == last) continue;
+      const std::uint64_t hash = records.Hash(i);
+      auto it = std::lower_bound(byBytes.begin(), byBytes.end(), std::make_pair(hash, std::size_t{0}));
+      if (it == byBytes.end() || it->first != hash) continue;
+      // The first entry of these bytes not yet taken (those of one hash are in entry order).
       const ContactRecord here = records.At(i);
       std::size_t best = entries.size();
-      for (auto it = first; it != last; ++it)
-        if (it->second < best && b.recordOf[it->second] < 0 &&
-            SameBytes(here, held ? entries[it->second].Held() : entries[it->second].Base()))
+      for (; it != byBytes.end() && it->first == hash && best == entries.size(); ++it)
+        if (b.recordOf[it->second] < 0 && SameBytes(here, held ? entries[it->second].Held() : entries[it->second].Base()))
           best = it->second;
       if (best == entries.size()) continue;
       Pair(b.recordOf, b.entryOfRecord, best, i);
@@ -265,9 +269,13 @@ Vdir ReadVdir(const std::string& dir, bool byStamp) {
   Vdir vdir;
   vdir.dir = dir;
   vdir.state = ReadVdirState(dir);
-  std::unordered_map<std::string_view, const VdirEntry*> byFile;
-  if (byStamp)
-    for (const VdirEntry& e : vdir.state.entries) byFile.emplace(e.file, &e);
+  // The state's entries in the order of their file names, to find each card's.
+  std::vector<const VdirEntry*> byFile;
+  if (byStamp) {
+    byFile.reserve(vdir.state.entries.size());
+    for (const VdirEntry& e : vdir.state.entries) byFile.push_back(&e);
+    std::stable_sort(byFile.begin(), byFile.end(), [](const VdirEntry* a, const VdirEntry* b) { return a->file < b->file; });
+  }
   std::vector<std::pair<std::string, CardStamp>> files = CardFiles(dir);
   vdir.cards.reserve(files.size());
   for (auto& [file, stamp] : files) {
@@ -275,9 +283,11 @@ Vdir ReadVdir(const std::string& dir, bool byStamp) {
     card.file = std::move(file);
     card.stamp = stamp;
     // Its bytes are the ones the entry hashed: they named its contact, under its UID.
-    if (auto it = byFile.find(card.file); it != byFile.end() && CardUnchanged(*it->second, stamp, vdir.state)) {
+    const auto it = std::lower_bound(byFile.begin(), byFile.end(), card.file,
+                                     [](const VdirEntry* e, const std::string& file) { return e->file < file; });
+    if (it != byFile.end() && (*it)->file == card.file && CardUnchanged(**it, stamp, vdir.state)) {
       card.loaded = false;
-      card.hash = it->second->cardHash;  // and its UID is the entry's, which binds it by its name
+      card.hash = (*it)->cardHash;  // and its UID is the entry's, which binds it by its name
       card.readable = card.named = true;
       continue;
     }
