@@ -328,6 +328,9 @@ OpenFile* Acquire(const std::string& host) {
   // closing it could drop the lock the first one holds.
   struct stat st;
   TidyDirectoryOnce(HostDirectoryOf(host));
+  // Through a link, the file's own directory is where a pair written through it was put
+  // in place: one a kill left half done there is finished before the file is read.
+  if (lstat(host.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) TidyDirectoryOnce(HostDirectoryOf(FollowLinks(host)));
   if (stat(host.c_str(), &st) == 0) {
     if (OpenFile* f = FindOpen(st.st_dev, st.st_ino)) return f;
     // A scratch file this process made and still holds is taken up again as it is.

@@ -73,12 +73,16 @@ std::string PutIntent(const std::string& dir, const std::string& bytes, const st
   return path;
 }
 
-std::vector<std::string> TargetDirectories(const std::vector<PendingRename>& renames) {
+// Every directory a file of the set is in, its temporary's as well as its target's: the
+// record goes in each, so whichever of them a later run comes to first finishes the set
+// before it tidies away what looks left over there (a scratch file that is a source).
+std::vector<std::string> RecordDirectories(const std::vector<PendingRename>& renames) {
   std::vector<std::string> dirs;
-  for (const PendingRename& r : renames) {
-    std::string dir = HostDirectoryOf(r.to);
-    if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
-  }
+  for (const PendingRename& r : renames)
+    for (const std::string* path : {&r.to, &r.from}) {
+      std::string dir = HostDirectoryOf(*path);
+      if (std::find(dirs.begin(), dirs.end(), dir) == dirs.end()) dirs.push_back(dir);
+    }
   return dirs;
 }
 
@@ -135,7 +139,7 @@ bool LeftByEndedProcess(std::string_view rest) {
 void RenameTogether(const std::vector<PendingRename>& renames) {
   if (renames.empty()) return;
   std::vector<std::string> intents;
-  const std::vector<std::string> dirs = TargetDirectories(renames);
+  const std::vector<std::string> dirs = RecordDirectories(renames);
   if (renames.size() > 1) {
     const std::string bytes = IntentBytes(renames);
     const std::string name = std::string(kIntentPrefix) + ThisHost() + "." + std::to_string(getpid()) + "." +
@@ -184,15 +188,27 @@ void FinishInterruptedRenames(const std::string& dir) {
     std::string bytes;
     if (!ReadSmallFile(path, bytes)) continue;
     const std::vector<PendingRename> renames = ParseIntent(bytes);
+    const std::vector<std::string> dirs = RecordDirectories(renames);
+    // The renames start only once the record is in every directory of the set. One
+    // missing from any of them (or naming none of this one's files) never got that far,
+    // or was not written by us: a record planted in a shared directory must not move a
+    // file anywhere else.
+    const bool complete =
+        std::find(dirs.begin(), dirs.end(), dir) != dirs.end() &&
+        std::all_of(dirs.begin(), dirs.end(), [&](const std::string& d) {
+          std::string there;
+          return ReadSmallFile(Joined(d, name), there) && there == bytes;
+        });
     // A temporary still there has not been renamed yet; one gone has.
-    for (const PendingRename& r : renames) {
+    for (const PendingRename& r : complete ? renames : std::vector<PendingRename>()) {
       struct stat st;
       if (lstat(r.from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) rename(r.from.c_str(), r.to.c_str());
     }
-    const std::vector<std::string> dirs = TargetDirectories(renames);
-    for (const std::string& d : dirs) SyncDirectory(d);
-    // The record was put in each target's directory: all of them go.
-    for (const std::string& d : dirs) unlink(Joined(d, name).c_str());
+    if (complete) {
+      for (const std::string& d : dirs) SyncDirectory(d);
+      // The record was put in each directory of the set: all of them go.
+      for (const std::string& d : dirs) unlink(Joined(d, name).c_str());
+    }
     unlink(path.c_str());
   }
 }

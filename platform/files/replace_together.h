@@ -13,12 +13,14 @@ struct PendingRename {
 };
 
 // Renames every `from` onto its `to`. With more than one, an intent record naming them
-// all is put in each target's directory first and taken away once all are done, so a
-// run killed part way through is finished by the next one that comes to the directory.
+// all is put in the directory of each file named (temporaries and targets) first and taken
+// away once all are done, so a run killed part way through is finished by the next one
+// that comes to any of those directories.
 // Throws errno (an int) when a rename fails; when the first one does nothing changed.
 void RenameTogether(const std::vector<PendingRename>& renames);
 
-// Finishes what the intent records of ended processes of this host in `hostDir` name.
+// Finishes what the intent records of ended processes of this host in `hostDir` name; a
+// record that is not in every directory it names files in is removed and moves nothing.
 void FinishInterruptedRenames(const std::string& hostDir);
 // Whether a name's part after its prefix, "HOST.PID" and maybe more after a ".", is this
 // host's and names a process that has ended.

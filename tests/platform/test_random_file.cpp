@@ -543,6 +543,87 @@ TEST_F(RandomFileTest, APairKilledBetweenItsRenamesIsFinishedByTheNextRun) {
   }
 }
 
+void KillAfterFirstRename() {
+  SetRenameTogetherHookForTest([](std::size_t) { kill(getpid(), SIGKILL); });
+}
+
+// Data files that are links into a shared directory: a pair written through them (as
+// write-backs, or scratch files of the data directory put in place as a merge puts them)
+// and killed between its renames is finished before the next run reads either file, in
+// whichever of the directories that run comes to first.
+TEST_F(RandomFileTest, APairThroughLinksKilledBetweenItsRenamesIsFinishedBeforeItIsRead) {
+  const struct {
+    const char* what;
+    void (*write)();
+  } ways[] = {
+      {"written back",
+       [] {
+         FileNumber c = OpenRandom("data\\CONTACT.DAT", L);
+         FileNumber k = OpenRandom("data\\KEYWORD.DAT", 14);
+         WriteRecord(c, 1, Record('n').data());
+         WriteRecord(k, 1, std::string(14, 'n').data());
+         KillAfterFirstRename();
+         CloseAllFiles();
+       }},
+      {"scratch files put in place",
+       [] {
+         WriteRecord(CreateRandom("data\\temp.$$$", L), 1, Record('n').data());
+         WriteRecord(CreateRandom("data\\tempkeys.$$$", 14), 1, std::string(14, 'n').data());
+         CloseAllFiles();
+         KillAfterFirstRename();
+         ReplaceFiles({{"data\\temp.$$$", "data\\CONTACT.DAT", std::nullopt},
+                       {"data\\tempkeys.$$$", "data\\KEYWORD.DAT", std::nullopt}});
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    std::filesystem::remove_all(Host("data"));
+    std::filesystem::remove_all(Host("shared"));
+    MakeDir("data");
+    MakeDir("shared");
+    Write("shared/CONTACT.DAT", Record('o'));
+    Write("shared/KEYWORD.DAT", std::string(14, 'o'));
+    ASSERT_EQ(symlink("../shared/CONTACT.DAT", Host("data/CONTACT.DAT").c_str()), 0);
+    ASSERT_EQ(symlink("../shared/KEYWORD.DAT", Host("data/KEYWORD.DAT").c_str()), 0);
+    ASSERT_EQ(ExitCode(Spawn(way.write)), -SIGKILL);
+    // The next run: the data directory first, then each file as it is read.
+    ForgetTidiedDirectoriesForTest();
+    CloseFile(OpenRandom("data\\PERSONAL.DAT", 1));
+    FileNumber k = OpenRandom("data\\KEYWORD.DAT", 14);
+    std::string keyword(14, '?');
+    ReadRecord(k, 1, keyword.data());
+    FileNumber c = OpenRandom("data\\CONTACT.DAT", L);
+    EXPECT_EQ(ReadN(c, 1), Record('n'));
+    EXPECT_EQ(keyword, std::string(14, 'n')) << "the pair disagrees";
+    CloseAllFiles();
+    EXPECT_EQ(Names("shared"), (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
+    EXPECT_EQ(Names("data"), (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT", "PERSONAL.DAT"}));
+  }
+}
+
+// A record planted in a shared directory, naming a file of its own to be renamed over a
+// file elsewhere, moves nothing: a record is acted on only when it is in every directory
+// it names a file in.
+TEST_F(RandomFileTest, ARecordNamingAFileOutsideItsDirectoryMovesNothing) {
+  MakeDir("shared");
+  MakeDir("home");
+  Write("home/profile", "the user's own");
+  Write("shared/planted", "someone else's");
+  const pid_t ended = Spawn([] {});
+  ASSERT_EQ(ExitCode(ended), 0);
+  std::string record("rolvane intent 1", 17);
+  for (const char* path : {"shared/planted", "home/profile"}) record += Host(path) + '\0';
+  Write("shared/CONTACT.DAT", Record('o'));
+  Write("shared/.rolvane-intent." + ThisHostName() + "." + std::to_string(ended) + ".1", record);
+  ForgetTidiedDirectoriesForTest();
+  FileNumber c = OpenRandom("shared\\CONTACT.DAT", L);
+  EXPECT_EQ(ReadN(c, 1), Record('o'));
+  CloseAllFiles();
+  EXPECT_EQ(Read("home/profile"), "the user's own");
+  EXPECT_EQ(Read("shared/planted"), "someone else's");
+  EXPECT_EQ(Names("shared"), (std::vector<std::string>{"CONTACT.DAT", "planted"}));
+}
+
 // The first time a run comes to a directory, scratch files no running copy holds (an
 // ended run's temp.$$$) go; one another copy holds, and this copy's own, stay.
 TEST_F(RandomFileTest, ScratchFilesOfEndedRunsGoThoseInUseStay) {
