@@ -17,7 +17,8 @@
 namespace {
 
 constexpr std::string_view kIntentPrefix = ".rolvane-intent.";
-constexpr std::string_view kIntentHeader = "rolvane intent 1";
+constexpr std::string_view kIntentHeader = "rolvane intent 2";
+constexpr std::string_view kFirstIntentHeader = "rolvane intent 1";  // no target states
 unsigned long intentCounter = 0;
 std::function<void(std::size_t)> renameHook;
 
@@ -35,16 +36,32 @@ void WriteAllOrThrow(int fd, const std::string& bytes) {
 
 std::string Joined(const std::string& dir, const std::string& name) { return (dir == "/" ? "" : dir) + "/" + name; }
 
-// The record: a header, then each rename's two paths, every item ended by a zero byte
-// (no path holds one), so no name can be taken for another.
+// What stands at a target as the record is written: which file and its size and time,
+// "-" for nothing there, "?" when that cannot be told (then it is not checked).
+std::string TargetState(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "-" : "?";
+  const FileIdentity id = IdentityFromStat(st);
+  return std::to_string(id.device) + " " + std::to_string(id.inode) + " " + std::to_string(id.size) + " " +
+         std::to_string(id.modifiedSeconds) + " " + std::to_string(id.modifiedNanoseconds);
+}
+
+// A rename the record names, and the state its target was in then.
+struct RecordedRename {
+  PendingRename rename;
+  std::string targetState;  // empty in a record of the first form
+};
+
+// The record: a header, then each rename's two paths and its target's state, every item
+// ended by a zero byte (no path holds one), so no name can be taken for another.
 std::string IntentBytes(const std::vector<PendingRename>& renames) {
   std::string bytes(kIntentHeader);
   bytes += '\0';
   for (const PendingRename& r : renames) {
-    bytes += r.from;
-    bytes += '\0';
-    bytes += r.to;
-    bytes += '\0';
+    for (const std::string& item : {r.from, r.to, TargetState(r.to)}) {
+      bytes += item;
+      bytes += '\0';
+    }
   }
   return bytes;
 }
@@ -86,7 +103,7 @@ std::vector<std::string> RecordDirectories(const std::vector<PendingRename>& ren
   return dirs;
 }
 
-std::vector<PendingRename> ParseIntent(const std::string& bytes) {
+std::vector<RecordedRename> ParseIntent(const std::string& bytes) {
   std::vector<std::string> items;
   std::size_t at = 0;
   while (at < bytes.size()) {
@@ -95,9 +112,12 @@ std::vector<PendingRename> ParseIntent(const std::string& bytes) {
     items.push_back(bytes.substr(at, end - at));
     at = end + 1;
   }
-  if (items.empty() || items[0] != kIntentHeader || items.size() % 2 == 0) return {};
-  std::vector<PendingRename> renames;
-  for (std::size_t i = 1; i + 1 < items.size(); i += 2) renames.push_back({items[i], items[i + 1]});
+  if (items.empty()) return {};
+  const std::size_t per = items[0] == kIntentHeader ? 3 : items[0] == kFirstIntentHeader ? 2 : 0;
+  if (per == 0 || (items.size() - 1) % per != 0) return {};
+  std::vector<RecordedRename> renames;
+  for (std::size_t i = 1; i + per <= items.size(); i += per)
+    renames.push_back({{items[i], items[i + 1]}, per == 3 ? items[i + 2] : std::string()});
   return renames;
 }
 
@@ -187,7 +207,9 @@ void FinishInterruptedRenames(const std::string& dir) {
     }
     std::string bytes;
     if (!ReadSmallFile(path, bytes)) continue;
-    const std::vector<PendingRename> renames = ParseIntent(bytes);
+    const std::vector<RecordedRename> recorded = ParseIntent(bytes);
+    std::vector<PendingRename> renames;
+    for (const RecordedRename& r : recorded) renames.push_back(r.rename);
     const std::vector<std::string> dirs = RecordDirectories(renames);
     // The renames start only once the record is in every directory of the set. One
     // missing from any of them (or naming none of this one's files) never got that far,
@@ -199,10 +221,15 @@ void FinishInterruptedRenames(const std::string& dir) {
           std::string there;
           return ReadSmallFile(Joined(d, name), there) && there == bytes;
         });
-    // A temporary still there has not been renamed yet; one gone has.
-    for (const PendingRename& r : complete ? renames : std::vector<PendingRename>()) {
+    // A temporary still there has not been renamed yet; one gone has. One goes in only
+    // over what its target was when the record was written: a target written again since
+    // (the run that failed went on, or another copy stored a change) keeps that change,
+    // and the temporary is left to be tidied away.
+    for (const RecordedRename& r : complete ? recorded : std::vector<RecordedRename>()) {
       struct stat st;
-      if (lstat(r.from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) rename(r.from.c_str(), r.to.c_str());
+      if (lstat(r.rename.from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (r.targetState.empty() || r.targetState == "?" || TargetState(r.rename.to) == r.targetState)
+        rename(r.rename.from.c_str(), r.rename.to.c_str());
     }
     if (complete) {
       for (const std::string& d : dirs) SyncDirectory(d);

@@ -547,6 +547,50 @@ void KillAfterFirstRename() {
   SetRenameTogetherHookForTest([](std::size_t) { kill(getpid(), SIGKILL); });
 }
 
+// A pair whose second rename failed (the program goes on: a backup says it failed) keeps
+// its record for the next run, which finishes it; but a file written again since, in this
+// run or by another copy, is never put back to what that record holds.
+TEST_F(RandomFileTest, APairWhoseSecondRenameFailedIsFinishedOnlyOverWhatItWasMadeFrom) {
+  for (const bool writtenAgain : {false, true}) {
+    SCOPED_TRACE(writtenAgain ? "written again meanwhile" : "left as it was");
+    const std::string sub = writtenAgain ? "again" : "left";
+    MakeDir(sub);
+    Write(sub + "/CONTACT.DAT", Record('o'));
+    Write(sub + "/KEYWORD.DAT", std::string(14, 'o'));
+    auto writePair = [&](char fill) {
+      FileNumber c = OpenRandom(sub + "\\CONTACT.DAT", L);
+      FileNumber k = OpenRandom(sub + "\\KEYWORD.DAT", 14);
+      WriteRecord(c, 1, Record(fill).data());
+      WriteRecord(k, 1, std::string(14, fill).data());
+      return DosErrorOf([] { CloseAllFiles(); });
+    };
+    // The second rename fails: a directory stands in for KEYWORD.DAT just then, and the
+    // file itself comes back untouched afterwards.
+    const std::string keywords = Host(sub + "/KEYWORD.DAT"), away = Host(sub + "/away");
+    SetRenameTogetherHookForTest([&](std::size_t done) {
+      if (done != 1) return;
+      std::filesystem::rename(keywords, away);
+      std::filesystem::create_directories(keywords + "/in-the-way");
+    });
+    EXPECT_NE(writePair('n'), 0);
+    SetRenameTogetherHookForTest(nullptr);
+    std::filesystem::remove_all(keywords);
+    std::filesystem::rename(away, keywords);
+    EXPECT_EQ(Read(sub + "/CONTACT.DAT"), Record('n'));
+    EXPECT_EQ(Read(sub + "/KEYWORD.DAT"), std::string(14, 'o'));
+    if (writtenAgain) EXPECT_EQ(writePair('m'), 0);
+    const char expected = writtenAgain ? 'm' : 'n';
+    ForgetTidiedDirectoriesForTest();  // the next run
+    FileNumber k = OpenRandom(sub + "\\KEYWORD.DAT", 14);
+    std::string keyword(14, '?');
+    ReadRecord(k, 1, keyword.data());
+    CloseAllFiles();
+    EXPECT_EQ(keyword, std::string(14, expected));
+    EXPECT_EQ(Read(sub + "/CONTACT.DAT"), Record(expected));
+    EXPECT_EQ(Names(sub), (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
+  }
+}
+
 // Data files that are links into a shared directory: a pair written through them (as
 // write-backs, or scratch files of the data directory put in place as a merge puts them)
 // and killed between its renames is finished before the next run reads either file, in
