@@ -48,7 +48,7 @@ struct OpenFile {
   std::string window;  // bytes read ahead, from windowStart on
   long long windowStart = 0;
   std::size_t readAhead = 0;
-  bool created = false;  // made, empty, by this open
+  std::string createdPath;  // the file this open made, empty (where a link points, for one)
   int preparedFd = -1;   // the new content, written and locked, not yet in place
   std::string preparedTemp, preparedTarget;
 };
@@ -262,7 +262,7 @@ void PutInPlace(const std::vector<OpenFile*>& files) {
     f->fd = f->preparedFd;
     f->preparedFd = -1;
     f->preparedTemp.clear();
-    f->created = false;
+    f->createdPath.clear();
   }
 }
 
@@ -271,11 +271,11 @@ void PutInPlace(const std::vector<OpenFile*>& files) {
 // stays locked for as long as it exists (HoldScratchFile).
 void Release(OpenFile* f, bool failed) {
   DiscardPrepared(*f);
-  if (failed && f->created) {
+  if (failed && !f->createdPath.empty()) {
     struct stat now;
-    if (stat(f->hostPath.c_str(), &now) == 0 && now.st_dev == f->device && now.st_ino == f->inode &&
+    if (lstat(f->createdPath.c_str(), &now) == 0 && now.st_dev == f->device && now.st_ino == f->inode &&
         now.st_size == 0)
-      unlink(f->hostPath.c_str());
+      unlink(f->createdPath.c_str());
   }
   if (f->fresh) HoldScratchFile(f->fd);
   else close(f->fd);
@@ -341,13 +341,15 @@ OpenFile* Acquire(const std::string& host) {
     }
   }
   for (int attempt = 0;; ++attempt) {
-    bool writable = true, created = false;
+    bool writable = true;
+    std::string created;
     int fd = open(host.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) {
-      fd = open(host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      created = fd >= 0;
       // A link that leads nowhere yet: the file is made where it points.
-      if (fd < 0 && errno == EEXIST) fd = open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      const std::string made = FollowLinks(host);
+      fd = open(made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) created = made;
+      else if (errno == EEXIST && attempt < 100) continue;  // made meanwhile: opened as it is
     }
     if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
       int refused = errno;
@@ -378,7 +380,7 @@ OpenFile* Acquire(const std::string& host) {
     struct stat now;
     if (stat(host.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino) {
       OpenFile* f = Register(host, fd, now, writable);
-      f->created = created && now.st_size == 0;
+      if (now.st_size == 0) f->createdPath = created;
       return f;
     }
     close(fd);

@@ -257,8 +257,12 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target) {
     const bool existed = stat(hostTarget.c_str(), &targetStat) == 0;
     if (existed && targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino)
       return Failed("File cannot be copied onto itself");
+    // A link there, even one that leads nowhere, is the user's: only a name that held
+    // nothing at all is taken away again.
+    struct stat entry;
+    const bool nameFree = lstat(hostTarget.c_str(), &entry) != 0;
     const FileNumber file = OpenRandom(to, 1);
-    created = !existed;
+    created = nameFree;
     try {
       ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
     } catch (...) {

@@ -107,15 +107,21 @@ TEST_F(ShellTest, ACopyOutOfRoomLeavesNoNewFile) {
   small.rlim_cur = 64 * 1024;  // writes beyond it fail as on a full disk
   const auto signalBefore = std::signal(SIGXFSZ, SIG_IGN);
   setrlimit(RLIMIT_FSIZE, &small);
-  const CopyResult fresh = CopyOneFile("big.dat", "new.bak"), over = CopyOneFile("big.dat", "old.bak");
+  // A link to a file not there yet: the failed copy takes away the file it made where
+  // the link points, and leaves the link.
+  ASSERT_EQ(symlink("made.bak", Host("link.bak").c_str()), 0);
+  const CopyResult fresh = CopyOneFile("big.dat", "new.bak"), over = CopyOneFile("big.dat", "old.bak"),
+                   linked = CopyOneFile("big.dat", "link.bak");
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, signalBefore);
 
   EXPECT_FALSE(fresh.copied);
   EXPECT_EQ(fresh.message, "Insufficient disk space");
   EXPECT_FALSE(over.copied);
+  EXPECT_FALSE(linked.copied);
   EXPECT_EQ(Read("old.bak"), "old");
-  EXPECT_EQ(Names(), (std::vector<std::string>{"big.dat", "bin", "old.bak"}));
+  EXPECT_EQ(Names(), (std::vector<std::string>{"big.dat", "bin", "link.bak", "old.bak"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(Host("link.bak")));
   EXPECT_EQ(OpenFileCount(), 0);
 }
 
