@@ -246,13 +246,17 @@ void PutInPlace(const std::vector<OpenFile*>& files) {
     RenameTogether(renames);
   } catch (int err) {
     // Once one went in, the intent record finishes the rest at the next run: the
-    // temporaries stay for it.
+    // temporaries stay for it, and so does a target this open made, which the record
+    // names as it is.
     const bool partly = std::any_of(prepared.begin(), prepared.end(), [](OpenFile* f) {
       struct stat st;
       return lstat(f->preparedTemp.c_str(), &st) != 0;
     });
     for (OpenFile* f : prepared) {
-      if (partly) f->preparedTemp.clear();
+      if (partly) {
+        f->preparedTemp.clear();
+        f->createdPath.clear();
+      }
       DiscardPrepared(*f);
     }
     ThrowErrno(err, renames.front().from + " -> " + renames.front().to);

@@ -548,42 +548,55 @@ void KillAfterFirstRename() {
 }
 
 // A pair whose second rename failed (the program goes on: a backup says it failed) keeps
-// its record for the next run, which finishes it; but a file written again since, in this
-// run or by another copy, is never put back to what that record holds.
+// its record for the next run, which finishes it, a second file that was not there before
+// included; but a file written again since, in this run or by another copy, is never put
+// back to what that record holds.
 TEST_F(RandomFileTest, APairWhoseSecondRenameFailedIsFinishedOnlyOverWhatItWasMadeFrom) {
-  for (const bool writtenAgain : {false, true}) {
-    SCOPED_TRACE(writtenAgain ? "written again meanwhile" : "left as it was");
-    const std::string sub = writtenAgain ? "again" : "left";
+  const struct {
+    const char* what;
+    bool keywordsThere, writtenAgain;
+  } cases[] = {
+      {"left as it was", true, false},
+      {"the second file new", false, false},
+      {"written again meanwhile", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string sub = std::string("pair-") + (c.keywordsThere ? "t" : "n") + (c.writtenAgain ? "a" : "l");
     MakeDir(sub);
     Write(sub + "/CONTACT.DAT", Record('o'));
-    Write(sub + "/KEYWORD.DAT", std::string(14, 'o'));
+    if (c.keywordsThere) Write(sub + "/KEYWORD.DAT", std::string(14, 'o'));
     auto writePair = [&](char fill) {
-      FileNumber c = OpenRandom(sub + "\\CONTACT.DAT", L);
-      FileNumber k = OpenRandom(sub + "\\KEYWORD.DAT", 14);
-      WriteRecord(c, 1, Record(fill).data());
-      WriteRecord(k, 1, std::string(14, fill).data());
+      FileNumber contacts = OpenRandom(sub + "\\CONTACT.DAT", L);
+      FileNumber keywords = OpenRandom(sub + "\\KEYWORD.DAT", 14);
+      WriteRecord(contacts, 1, Record(fill).data());
+      WriteRecord(keywords, 1, std::string(14, fill).data());
       return DosErrorOf([] { CloseAllFiles(); });
     };
-    // The second rename fails: a directory stands in for KEYWORD.DAT just then, and the
-    // file itself comes back untouched afterwards.
-    const std::string keywords = Host(sub + "/KEYWORD.DAT"), away = Host(sub + "/away");
+    // The second rename fails: a directory stands in for KEYWORD.DAT's temporary just
+    // then, and the temporary comes back untouched afterwards.
+    std::string temp;
+    const std::string away = Host(sub + "-away");
     SetRenameTogetherHookForTest([&](std::size_t done) {
       if (done != 1) return;
-      std::filesystem::rename(keywords, away);
-      std::filesystem::create_directories(keywords + "/in-the-way");
+      for (const std::string& name : Names(sub))
+        if (name.starts_with(".KEYWORD.DAT.rvtmp.")) temp = Host(sub + "/" + name);
+      std::filesystem::rename(temp, away);
+      std::filesystem::create_directories(temp + "/in-the-way");
     });
     EXPECT_NE(writePair('n'), 0);
     SetRenameTogetherHookForTest(nullptr);
-    std::filesystem::remove_all(keywords);
-    std::filesystem::rename(away, keywords);
+    ASSERT_FALSE(temp.empty());
+    std::filesystem::remove_all(temp);
+    std::filesystem::rename(away, temp);
     EXPECT_EQ(Read(sub + "/CONTACT.DAT"), Record('n'));
-    EXPECT_EQ(Read(sub + "/KEYWORD.DAT"), std::string(14, 'o'));
-    if (writtenAgain) EXPECT_EQ(writePair('m'), 0);
-    const char expected = writtenAgain ? 'm' : 'n';
+    EXPECT_EQ(Read(sub + "/KEYWORD.DAT"), c.keywordsThere ? std::string(14, 'o') : "");
+    if (c.writtenAgain) EXPECT_EQ(writePair('m'), 0);
+    const char expected = c.writtenAgain ? 'm' : 'n';
     ForgetTidiedDirectoriesForTest();  // the next run
-    FileNumber k = OpenRandom(sub + "\\KEYWORD.DAT", 14);
+    FileNumber keywords = OpenRandom(sub + "\\KEYWORD.DAT", 14);
     std::string keyword(14, '?');
-    ReadRecord(k, 1, keyword.data());
+    ReadRecord(keywords, 1, keyword.data());
     CloseAllFiles();
     EXPECT_EQ(keyword, std::string(14, expected));
     EXPECT_EQ(Read(sub + "/CONTACT.DAT"), Record(expected));
