@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/files/host_files.h"
@@ -26,9 +28,22 @@ std::set<std::string> tidied;
 
 constexpr std::string_view kTemporaryMark = ".rvtmp.";
 
+// The names the program's scratch files take, in any case, and a copy's own form of them
+// with its process number ("tempcont.4711.$$$"). Another program's file that merely ends
+// in ".$$$" is no leftover of ours.
 bool IsScratchName(std::string_view name) {
-  if (name.size() < 5) return false;
-  return name.ends_with(".$$$");
+  constexpr std::string_view kExtension = ".$$$";
+  if (!name.ends_with(kExtension)) return false;
+  std::string base(name.substr(0, name.size() - kExtension.size()));
+  for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (const std::size_t dot = base.find('.'); dot != std::string::npos) {
+    const std::string_view number = std::string_view(base).substr(dot + 1);
+    if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      return false;
+    base.resize(dot);
+  }
+  constexpr std::string_view kNames[] = {"temp", "tempkey", "tempkeys", "tempmerg", "tempcont", "temptext", "deleteme"};
+  return std::find(std::begin(kNames), std::end(kNames), base) != std::end(kNames);
 }
 
 bool HeldHere(dev_t device, ino_t inode) {

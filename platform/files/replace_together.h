@@ -29,7 +29,8 @@ bool LeftByEndedProcess(std::string_view rest);
 // The first time this run comes to a directory: renames an ended process's intent
 // record names are finished, then what ended processes of this host left is removed:
 // write-back temporaries (the process is in their name) and the program's scratch files
-// (names ending in ".$$$") that no running copy holds locked.
+// (temp.$$$, tempcont.$$$ and the others of ours, never another program's "*.$$$") that no
+// running copy holds locked.
 void TidyDirectoryOnce(const std::string& hostDir);
 
 // The name this host's temporaries carry, so that a copy on another machine sharing the

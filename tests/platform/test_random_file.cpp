@@ -682,23 +682,26 @@ TEST_F(RandomFileTest, ARecordNamingAFileOutsideItsDirectoryMovesNothing) {
 }
 
 // The first time a run comes to a directory, scratch files no running copy holds (an
-// ended run's temp.$$$) go; one another copy holds, and this copy's own, stay.
+// ended run's temp.$$$) go; one another copy holds, this copy's own, and a file of
+// another program that only ends in ".$$$" stay.
 TEST_F(RandomFileTest, ScratchFilesOfEndedRunsGoThoseInUseStay) {
   MakeDir("data");
   Write("data/temp.$$$", std::string(10 * L, 'x'));  // a killed delete's
   Write("data/tempmerg.$$$", "in use");
   LockHolder otherCopy(Host("data/tempmerg.$$$"));
+  Write("data/TEMPCONT.4711.$$$", "a copy's list");  // that copy ended
   Write("data/notes.txt", "the user's");
+  Write("data/report.$$$", "another program's");  // no name of ours, locked or not
   FileNumber mine = CreateRandom("data\\tempkeys.$$$", 14);
   WriteRecord(mine, 1, std::string(14, 'k').data());
   CloseFile(mine);
-  EXPECT_EQ(Names("data"), (std::vector<std::string>{"notes.txt", "tempkeys.$$$", "tempmerg.$$$"}));
+  EXPECT_EQ(Names("data"), (std::vector<std::string>{"notes.txt", "report.$$$", "tempkeys.$$$", "tempmerg.$$$"}));
   // Closed, this copy's scratch file stays locked: another copy's tidying keeps it.
   const int probe = open(Host("data/tempkeys.$$$").c_str(), O_RDONLY);
   EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0);
   close(probe);
   DeleteFile("data\\tempkeys.$$$");
-  EXPECT_EQ(Names("data"), (std::vector<std::string>{"notes.txt", "tempmerg.$$$"}));
+  EXPECT_EQ(Names("data"), (std::vector<std::string>{"notes.txt", "report.$$$", "tempmerg.$$$"}));
 }
 
 TEST_F(RandomFileTest, AFailedWriteBackLeavesTheOldContent) {
