@@ -1,6 +1,7 @@
 #include "platform/files/append_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,32 @@
 #include "platform/files/host_files.h"
 #include "platform/files/paths.h"
 
+// Locked for as long as it is written, so that another copy of the program making the
+// same file meets a sharing conflict instead of removing this one part made; the name is
+// taken only while it still leads to the file locked.
 AppendFile::AppendFile(const std::string& dosPath) : hostPath_(HostPath(dosPath)) {
-  ClearNameForNewFile(hostPath_);
-  fd_ = open(hostPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd_ < 0) ThrowErrno(errno, hostPath_, errno == ENOENT);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    ClearNameForNewFile(hostPath_);
+    fd_ = open(hostPath_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd_ < 0) {
+      if (errno == EEXIST) continue;
+      ThrowErrno(errno, hostPath_, errno == ENOENT);
+    }
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(fd_);
+      fd_ = -1;
+      if (err == EWOULDBLOCK) continue;
+      ThrowErrno(err, hostPath_);
+    }
+    struct stat made, now;
+    if (fstat(fd_, &made) == 0 && lstat(hostPath_.c_str(), &now) == 0 && made.st_dev == now.st_dev &&
+        made.st_ino == now.st_ino)
+      return;
+    close(fd_);
+    fd_ = -1;
+  }
+  throw DosError(dos::kPermissionDenied, hostPath_ + ": keeps being replaced");
 }
 
 AppendFile::~AppendFile() {

@@ -8,7 +8,8 @@
 class AppendFile {
  public:
   // Made anew and empty: a plain file of that name is removed first, and the new one is
-  // created exclusively, following no link. Throws DosError.
+  // created exclusively, following no link, and locked while it is written (one another
+  // copy is writing is a sharing conflict, 70). Throws DosError.
   explicit AppendFile(const std::string& dosPath);
   ~AppendFile();
   AppendFile(const AppendFile&) = delete;

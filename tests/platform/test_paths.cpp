@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/files/append_file.h"
 #include "platform/files/paths.h"
 #include "tests/platform/files_fixture.h"
 
@@ -209,6 +210,25 @@ TEST_F(PathsTest, AFilePutInPlaceKeepsItsModeAndLinkAndLeavesNothingBeside) {
   EXPECT_FALSE(std::filesystem::exists(Host(leftover)));
   EXPECT_EQ(Names(), (std::vector<std::string>{"card.vcf", "link.vcf", "new.vcf"}));
   EXPECT_THROW(PutFileInPlace(Host("no/such/dir.vcf"), "x"), DosError);
+}
+
+// A file being built by appending (a conversion's contact.dat.new) is another copy's while
+// it is written: a second copy's start at the same name is a sharing conflict, and does
+// not take the name from under the first, whose file would then be put in place part made.
+TEST_F(PathsTest, AFileBeingAppendedToIsNotTakenByAnotherCopy) {
+  AppendFile first("contact.dat.new");
+  first.Append("first copy's");
+  const pid_t other = fork();
+  if (other == 0) _exit(DosErrorOf([] { AppendFile second("contact.dat.new"); }));
+  int status = 0;
+  waitpid(other, &status, 0);
+  EXPECT_EQ(WEXITSTATUS(status), 70);
+  first.Append(" records");
+  first.Finish();
+  EXPECT_EQ(Read("contact.dat.new"), "first copy's records");
+  AppendFile again("contact.dat.new");  // finished, the file is no one's: made anew
+  again.Finish();
+  EXPECT_EQ(Read("contact.dat.new"), "");
 }
 
 }  // namespace
