@@ -36,14 +36,16 @@ void WriteAllOrThrow(int fd, const std::string& bytes) {
 
 std::string Joined(const std::string& dir, const std::string& name) { return (dir == "/" ? "" : dir) + "/" + name; }
 
-// What stands at a target as the record is written: which file and its size and time,
-// "-" for nothing there, "?" when that cannot be told (then it is not checked).
+// What stands at a target as the record is written: its size and time of last change to
+// the nanosecond, which any later write changes ("-" for nothing there, "?" when that
+// cannot be told: then it is not checked). Not which file it is: device and inode numbers
+// of a network or FAT drive may differ once it is mounted again, before the next run.
 std::string TargetState(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? "-" : "?";
   const FileIdentity id = IdentityFromStat(st);
-  return std::to_string(id.device) + " " + std::to_string(id.inode) + " " + std::to_string(id.size) + " " +
-         std::to_string(id.modifiedSeconds) + " " + std::to_string(id.modifiedNanoseconds);
+  return std::to_string(id.size) + " " + std::to_string(id.modifiedSeconds) + " " +
+         std::to_string(id.modifiedNanoseconds);
 }
 
 // A rename the record names, and the state its target was in then.

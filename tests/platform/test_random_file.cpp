@@ -565,7 +565,13 @@ TEST_F(RandomFileTest, APairWhoseSecondRenameFailedIsFinishedOnlyOverWhatItWasMa
     const std::string sub = std::string("pair-") + (c.keywordsThere ? "t" : "n") + (c.writtenAgain ? "a" : "l");
     MakeDir(sub);
     Write(sub + "/CONTACT.DAT", Record('o'));
-    if (c.keywordsThere) Write(sub + "/KEYWORD.DAT", std::string(14, 'o'));
+    if (c.keywordsThere) {
+      Write(sub + "/KEYWORD.DAT", std::string(14, 'o'));
+      // Written a while ago, as a file the program comes to is: a rewrite of the same size
+      // is told by its time.
+      std::filesystem::last_write_time(Host(sub + "/KEYWORD.DAT"),
+                                       std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
     auto writePair = [&](char fill) {
       FileNumber contacts = OpenRandom(sub + "\\CONTACT.DAT", L);
       FileNumber keywords = OpenRandom(sub + "\\KEYWORD.DAT", 14);
