@@ -40,10 +40,11 @@ std::vector<CardLine> ContentLines(std::string_view card) {
   std::vector<CardLine> lines;
   bool quotedPrintable = false, base64 = false;
   for (std::size_t pos = 0; pos < card.size();) {
-    std::size_t next = card.find('\n', pos);
-    next = next == std::string_view::npos ? card.size() : next + 1;
-    std::string_view physical = card.substr(pos, next - pos);
-    while (!physical.empty() && (physical.back() == '\n' || physical.back() == '\r')) physical.remove_suffix(1);
+    // A line ends at CR LF, LF or (as old Macintosh programs write) CR alone.
+    std::size_t stop = card.find_first_of("\r\n", pos), next = card.size();
+    if (stop == std::string_view::npos) stop = card.size();
+    else next = stop + (card.substr(stop, 2) == "\r\n" ? 2 : 1);
+    const std::string_view physical = card.substr(pos, stop - pos);
     const bool folded = !physical.empty() && (physical[0] == ' ' || physical[0] == '\t');
     CardLine* last = lines.empty() ? nullptr : &lines.back();
     if (last && folded) {
@@ -70,12 +71,13 @@ std::vector<CardLine> ContentLines(std::string_view card) {
   for (CardLine& line : lines) {
     const std::string& t = line.text;
     std::size_t i = 0, nameStart = 0;
-    while (i < t.size() && t[i] != ';' && t[i] != ':') {
+    while (i < t.size() && t[i] != ';' && t[i] != ':' && t[i] != ' ' && t[i] != '\t') {
       if (t[i] == '.') nameStart = i + 1;
       ++i;
     }
     line.group = t.substr(0, nameStart);
     line.name = ToUpperAscii(t.substr(nameStart, i - nameStart));
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;  // "EMAIL :", as some write it
     bool quoted = false;
     while (i < t.size() && (quoted || t[i] != ':')) {
       if (t[i] == '"') quoted = !quoted;
@@ -103,7 +105,8 @@ class Patcher {
       if (lines_[i].name == "VERSION") version_ = lines_[i].text.substr(lines_[i].headEnd + 1);
     }
     if (end_ == 0) throw ExchangeError(1, "BEGIN:VCARD without END:VCARD");
-    crlf_ = card_.find("\r\n") != std::string_view::npos || card_.find('\n') == std::string_view::npos;
+    if (card_.find("\r\n") == std::string_view::npos)
+      lineEnd_ = card_.find('\n') != std::string_view::npos ? "\n" : card_.find('\r') != std::string_view::npos ? "\r" : "\r\n";
     // Each line read as the reader reads it (a line it cannot read is left alone).
     for (std::size_t i = 1; i < end_; ++i) {
       CardLine& line = lines_[i];
@@ -207,8 +210,9 @@ class Patcher {
     text += ":" + value;
     std::string line;
     AppendFolded(line, text);
-    if (!crlf_)  // the card's own line ends, bare line feeds, for the ones written here
-      for (std::size_t at; (at = line.find("\r\n")) != std::string::npos;) line.erase(at, 1);
+    if (lineEnd_ != "\r\n")  // the card's own line ends for the ones written here
+      for (std::size_t at = 0; (at = line.find("\r\n", at)) != std::string::npos; at += lineEnd_.size())
+        line.replace(at, 2, lineEnd_);
     if (at >= 0) replaced_[static_cast<std::size_t>(at)] = line;
     else added_ += line;
   }
@@ -287,7 +291,7 @@ class Patcher {
     Put(at, "TEL", tel.valueParameter + parameters, tel.value);
   }
   void PatchAddress(FieldSet changed) {
-    const long at = FindFirstValued("ADR");
+    const long at = Find("ADR");  // the reader takes the first, empty or not
     std::vector<std::string> parts = Components(at, ';');
     parts.resize(std::max<std::size_t>(parts.size(), 7));
     // Where the reader found the first line: the street's first line, or the post
@@ -349,7 +353,7 @@ class Patcher {
   void PatchNotes() {
     std::string text = Text(kNotes1);
     if (!Blank(kNotes2)) text += "\n" + Text(kNotes2);
-    PutOrRemove(FindFirstValued("NOTE"), "NOTE", "", EscapeText(text));
+    PutOrRemove(Find("NOTE"), "NOTE", "", EscapeText(text));  // the first, as the reader takes it
   }
   void PatchStamp() {
     const std::string revision = RevisionOfStamp(record_.stamp.Text());
@@ -376,7 +380,7 @@ class Patcher {
       else out.append(card_.substr(line.begin, line.end - line.begin));
       if (i == end_ - 1 || i == end_) {
         // A last line without its line break gets one before anything is put after it.
-        if (!out.empty() && out.back() != '\n' && i == end_ - 1) out += crlf_ ? "\r\n" : "\n";
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r' && i == end_ - 1) out += lineEnd_;
       }
     }
     return out;
@@ -389,7 +393,7 @@ class Patcher {
   std::string added_;
   std::string version_ = "3.0";
   std::size_t end_ = 0;
-  bool crlf_ = true;
+  std::string_view lineEnd_ = "\r\n";
 };
 
 }  // namespace

@@ -181,6 +181,51 @@ TEST(CardPatch, OddCardsStayCards) {
   }
 }
 
+// A patched card reads back as the record it was patched from, whichever way another
+// program wrote it, and what the record does not hold stays in it as it was.
+TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
+  struct Case {
+    const char* name;
+    std::string card;
+    void (*edit)(ContactRecord&);
+    const char* kept;  // a line of the card that must come through as it is
+  } cases[] = {
+      {"lines ended by CR alone",
+       "BEGIN:VCARD\rVERSION:3.0\rN:Ames;Ann;;;\rEMAIL:ann@example.com\rX-OTHER:kept\rEND:VCARD\r",
+       [](ContactRecord& r) { r.email.Set("new@example.com"); }, "X-OTHER:kept\r"},
+      {"a blank before the colon",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nEMAIL :ann@example.com\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.email.Set("new@example.com"); }, "N:Ames;Ann;;;\r\n"},
+      {"an empty note before one the record has no room for",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nNOTE:\r\nNOTE:written elsewhere\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.notes1.Set("typed here"); }, "NOTE:written elsewhere\r\n"},
+      {"an empty address before one the record has no room for",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nADR:\r\nADR:;;2 Other St;Elsewhere;;;\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.city.Set("Springfield"); }, "ADR:;;2 Other St;Elsewhere;;;\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ContactRecord record;
+    ImportTally tally;
+    ASSERT_TRUE(ContactOfVCard(ReadVCards(c.card).at(0), record, tally));
+    ContactRecord edited = record;
+    c.edit(edited);
+    std::string patched;
+    try {
+      patched = PatchCard(c.card, edited, ChangedFields(record, edited));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not patched: " << e.what();
+      continue;
+    }
+    const std::vector<VCard> again = ReadVCards(patched);
+    ASSERT_EQ(again.size(), 1u) << patched;
+    ContactRecord read;
+    ASSERT_TRUE(ContactOfVCard(again[0], read, tally));
+    EXPECT_TRUE(ChangedFields(edited, read).none()) << patched;
+    EXPECT_NE(patched.find(c.kept), std::string::npos) << patched;
+  }
+}
+
 // The vdir and CONTACT.DAT side by side, with a way to change the cards as another
 // program would.
 class VdirSyncTest : public ExchangeVerbTest {
