@@ -134,7 +134,7 @@ class Patcher {
     bool address = false;
     for (std::size_t f = kAddress1; f <= kCountry; ++f) address = address || changed[f];
     if (address) PatchAddress(changed);
-    if (changed[kKeyword1] || changed[kKeyword2] || changed[kKeyword3]) PatchKeywords();
+    if (changed[kKeyword1] || changed[kKeyword2] || changed[kKeyword3]) PatchKeywords(changed);
     if (changed[kNotes1] || changed[kNotes2]) PatchNotes();
     if (changed[kStamp]) PatchStamp();
     return Assemble();
@@ -317,37 +317,52 @@ class Patcher {
     if (!any) Remove(at);
     else Put(at, "ADR", KeptParameters(at, {}), Joined(parts, ';'));
   }
-  void PatchKeywords() {
-    // Items past the third have no place in the record: they stay, after its three; so
-    // do the web mail's system groups, which the record never held.
-    std::vector<std::string> system, rest;
-    std::size_t taken = 0;
+  void PatchKeywords(FieldSet changed) {
+    // The items in the record's slots as the reader put them there: a slot not changed
+    // here keeps the card's own item (a keyword longer than the slot, its own spelling).
+    // Items with no slot stay, after the record's three; so do the web mail's system
+    // groups, which the record never held.
+    std::vector<std::string> system, items, rest;
+    std::optional<std::string> inSlot[3];
+    std::vector<std::size_t> slots;
     long first = -1;
     for (std::size_t i = 1; i < end_; ++i) {
       if (lines_[i].name != "CATEGORIES" || !lines_[i].property) continue;
+      const std::size_t before = items.size();
       for (std::string& item : SplitValue(lines_[i].property->value, ',')) {
         const std::size_t start = item.find_first_not_of(' ');
-        if (start == std::string::npos) continue;
-        if (IsSystemGroup(item.substr(start, item.find_last_not_of(' ') - start + 1))) system.push_back(item);
-        else if (++taken > 3) rest.push_back(item);
+        if (start != std::string::npos && IsSystemGroup(item.substr(start, item.find_last_not_of(' ') - start + 1)))
+          system.push_back(item);
+        else items.push_back(item);
       }
+      std::vector<std::size_t> given;
+      for (const std::string& slot : SplitValue(lines_[i].property->Parameter("X-ROLVANE-SLOTS"), ','))
+        if (slot.size() == 1 && slot[0] >= '1' && slot[0] <= '3') given.push_back(static_cast<std::size_t>(slot[0] - '1'));
+      if (before == 0 && given.size() == items.size() && std::is_sorted(given.begin(), given.end())) slots = given;
       if (first < 0) first = static_cast<long>(i);
       else Remove(static_cast<long>(i));
     }
+    for (std::size_t i = 0, slot = 0; i < items.size(); ++i) {
+      if (items[i].find_first_not_of(' ') == std::string::npos) continue;
+      slot = std::max(slot, i < slots.size() ? slots[i] : slot);
+      if (slot < 3) inSlot[slot++] = items[i];
+      else rest.push_back(items[i]);
+    }
     std::vector<std::string> now = system;
-    std::string slots;
+    std::string slotList;
     bool firstSlots = true;
     for (std::size_t f = kKeyword1; f <= kKeyword3; ++f) {
       if (Blank(f)) continue;
       firstSlots = firstSlots && now.size() - system.size() == f - kKeyword1;
-      slots += (slots.empty() ? "" : ",") + std::to_string(f - kKeyword1 + 1);
-      now.push_back(Text(f));
+      slotList += (slotList.empty() ? "" : ",") + std::to_string(f - kKeyword1 + 1);
+      const std::optional<std::string>& own = inSlot[f - kKeyword1];
+      now.push_back(!changed[f] && own ? *own : Text(f));
     }
     now.insert(now.end(), rest.begin(), rest.end());
     if (now.empty()) return Remove(first);
     // The slots the keywords fill, where they are not the first ones and nothing else is there.
     std::string parameters = KeptParameters(first, {"X-ROLVANE-SLOTS"});
-    if (!firstSlots && system.empty() && rest.empty()) parameters += ";X-ROLVANE-SLOTS=" + ParameterValue(slots);
+    if (!firstSlots && system.empty() && rest.empty()) parameters += ";X-ROLVANE-SLOTS=" + ParameterValue(slotList);
     Put(first, "CATEGORIES", parameters, Joined(now, ','));
   }
   void PatchNotes() {

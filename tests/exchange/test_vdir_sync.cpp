@@ -202,6 +202,9 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
       {"an empty address before one the record has no room for",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nADR:\r\nADR:;;2 Other St;Elsewhere;;;\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.city.Set("Springfield"); }, "ADR:;;2 Other St;Elsewhere;;;\r\n"},
+      {"a keyword longer than the record holds, another one changed",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:Photography Club Members,golf\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.keyword3.Set("Tennis"); }, "CATEGORIES:Photography Club Members,golf,Tennis\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
