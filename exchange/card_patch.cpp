@@ -360,9 +360,10 @@ class Patcher {
     }
     now.insert(now.end(), rest.begin(), rest.end());
     if (now.empty()) return Remove(first);
-    // The slots the keywords fill, where they are not the first ones and nothing else is there.
+    // The slots the keywords fill, where they are not the first ones and no item past them
+    // is there (the reader counts no system group among them).
     std::string parameters = KeptParameters(first, {"X-ROLVANE-SLOTS"});
-    if (!firstSlots && system.empty() && rest.empty()) parameters += ";X-ROLVANE-SLOTS=" + ParameterValue(slotList);
+    if (!firstSlots && rest.empty()) parameters += ";X-ROLVANE-SLOTS=" + ParameterValue(slotList);
     Put(first, "CATEGORIES", parameters, Joined(now, ','));
   }
   void PatchNotes() {

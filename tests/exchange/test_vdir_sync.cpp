@@ -205,6 +205,9 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
       {"a keyword longer than the record holds, another one changed",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:Photography Club Members,golf\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.keyword3.Set("Tennis"); }, "CATEGORIES:Photography Club Members,golf,Tennis\r\n"},
+      {"a keyword taken out before another, a web mail's system group there",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:myContacts,Golf,Tennis\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.keyword1.Clear(); }, "myContacts,Tennis\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
