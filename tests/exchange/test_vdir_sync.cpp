@@ -232,6 +232,20 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
   }
 }
 
+// Not mended yet: a note longer than the record's two lines loses the rest on the
+// server as soon as one of the two lines is edited here.
+TEST(CardPatch, DISABLED_ANoteKeepsWhatTheRecordHasNoRoomFor) {
+  const std::string card =
+      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nNOTE:first\\nsecond\\nthird\r\nEND:VCARD\r\n";
+  ContactRecord record;
+  ImportTally tally;
+  ASSERT_TRUE(ContactOfVCard(ReadVCards(card).at(0), record, tally));
+  ContactRecord edited = record;
+  edited.notes1.Set("first, edited");
+  const std::string patched = PatchCard(card, edited, ChangedFields(record, edited));
+  EXPECT_NE(patched.find("NOTE:first\\, edited\\nsecond\\nthird\r\n"), std::string::npos) << patched;
+}
+
 // The vdir and CONTACT.DAT side by side, with a way to change the cards as another
 // program would.
 class VdirSyncTest : public ExchangeVerbTest {
