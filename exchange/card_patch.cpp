@@ -207,9 +207,15 @@ class Patcher {
     bool ascii = true;
     for (unsigned char c : value) ascii = ascii && c < 128;
     if (version_ == "2.1" && !ascii) text += ";CHARSET=UTF-8";
-    text += ":" + value;
     std::string line;
-    AppendFolded(line, text);
+    if (text.size() + 1 > kFoldOctets) {
+      // Written whole up to its ":": a reader takes a line with no ":" after a photo's
+      // unindented lines as more of the photo.
+      line = text + ":";
+      AppendFolded(line, value);
+    } else {
+      AppendFolded(line, text + ":" + value);
+    }
     if (lineEnd_ != "\r\n")  // the card's own line ends for the ones written here
       for (std::size_t at = 0; (at = line.find("\r\n", at)) != std::string::npos; at += lineEnd_.size())
         line.replace(at, 2, lineEnd_);

@@ -35,7 +35,7 @@ std::string ParameterValue(std::string_view utf8) {
 }
 
 void EndLine(std::string& out, std::size_t start) {
-  constexpr std::size_t kOctets = 75;
+  constexpr std::size_t kOctets = kFoldOctets;
   if (out.size() - start > kOctets) {
     std::string line = out.substr(start);
     out.resize(start);

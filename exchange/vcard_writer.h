@@ -12,6 +12,7 @@ std::string EscapeText(std::string_view utf8);
 void AppendEscaped(std::string& out, std::string_view utf8);
 // A parameter value, quoted (with caret escapes) when it holds anything but plain text.
 std::string ParameterValue(std::string_view utf8);
+constexpr std::size_t kFoldOctets = 75;
 // Appends one content line and its CR LF, folded so that no line passes 75 octets; a
 // fold never splits a UTF-8 character.
 void AppendFolded(std::string& out, std::string_view line);

@@ -205,6 +205,11 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
       {"a keyword longer than the record holds, another one changed",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:Photography Club Members,golf\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.keyword3.Set("Tennis"); }, "CATEGORIES:Photography Club Members,golf,Tennis\r\n"},
+      {"a long head right after a photo's lines",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ames;Ann\r\nPHOTO;ENCODING=BASE64;TYPE=JPEG:/9j/4AAQ\r\nSkZJRgABAQ==\r\n"
+       "ADR;HOME;POSTAL;PARCEL;DOM;PREF;X-LABEL-OF-A-PHONE-BOOK=Home address of Ann:;;1 Main St;Springfield;;;\r\n"
+       "END:VCARD\r\n",
+       [](ContactRecord& r) { r.city.Set("Shelbyville"); }, "SkZJRgABAQ==\r\n"},
       {"a keyword taken out before another, a web mail's system group there",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:myContacts,Golf,Tennis\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.keyword1.Clear(); }, "myContacts,Tennis\r\n"},
