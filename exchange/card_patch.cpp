@@ -100,6 +100,13 @@ class Patcher {
     std::size_t first = 0;  // blank lines before the card are passed over, as the reader does
     while (first < lines_.size() && lines_[first].text.find_first_not_of(" \t") == std::string::npos) ++first;
     if (first == lines_.size() || lines_[first].name != "BEGIN") throw ExchangeError(1, "expected BEGIN:VCARD");
+    // A 2.1 agent's card inside this one is part of the AGENT property, none of its own.
+    long depth = 0;
+    for (std::size_t i = first + 1; i < lines_.size(); ++i) {
+      if (depth == 0 && !(lines_[i].name == "BEGIN" && lines_[i - 1].name == "AGENT")) continue;
+      depth += lines_[i].name == "BEGIN" ? 1 : lines_[i].name == "END" ? -1 : 0;
+      lines_[i].name.clear();
+    }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       if (lines_[i].name == "END") end_ = i;
       if (lines_[i].name == "VERSION") version_ = lines_[i].text.substr(lines_[i].headEnd + 1);

@@ -210,6 +210,10 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
        "ADR;HOME;POSTAL;PARCEL;DOM;PREF;X-LABEL-OF-A-PHONE-BOOK=Home address of Ann:;;1 Main St;Springfield;;;\r\n"
        "END:VCARD\r\n",
        [](ContactRecord& r) { r.city.Set("Shelbyville"); }, "SkZJRgABAQ==\r\n"},
+      {"an agent's card inside the card",
+       "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ames;Ann\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Bo;Bea\r\n"
+       "EMAIL:bea@example.com\r\nEND:VCARD\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.email.Set("ann@example.com"); }, "EMAIL:bea@example.com\r\nEND:VCARD\r\nEMAIL"},
       {"a keyword taken out before another, a web mail's system group there",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:myContacts,Golf,Tennis\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.keyword1.Clear(); }, "myContacts,Tennis\r\n"},
