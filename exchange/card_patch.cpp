@@ -24,6 +24,12 @@ std::string ToUpperAscii(std::string_view text) {
   return out;
 }
 
+// Whether a text is `word` once trailing blanks are off, in any letter case.
+bool SaysIgnoringCase(std::string_view text, std::string_view word) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return ToUpperAscii(text) == word;
+}
+
 // One content line of the card: where it lies (folds and line break included), and
 // what it says once unfolded and read.
 struct CardLine {
@@ -102,10 +108,20 @@ class Patcher {
     if (first == lines_.size() || lines_[first].name != "BEGIN") throw ExchangeError(1, "expected BEGIN:VCARD");
     // A 2.1 agent's card inside this one is part of the AGENT property, none of its own.
     long depth = 0;
+    std::string previous;  // the name of the last line that is not blank
     for (std::size_t i = first + 1; i < lines_.size(); ++i) {
-      if (depth == 0 && !(lines_[i].name == "BEGIN" && lines_[i - 1].name == "AGENT")) continue;
-      depth += lines_[i].name == "BEGIN" ? 1 : lines_[i].name == "END" ? -1 : 0;
-      lines_[i].name.clear();
+      CardLine& line = lines_[i];
+      if (depth == 0) {
+        if (line.text.find_first_not_of(" \t") == std::string::npos) continue;
+        const bool agent = previous == "AGENT" && line.name == "BEGIN" && line.headEnd < line.text.size() &&
+                           SaysIgnoringCase(std::string_view(line.text).substr(line.headEnd + 1), "VCARD");
+        previous = line.name;
+        if (!agent) continue;
+        depth = 1;
+      } else {
+        depth += SaysIgnoringCase(line.text, "BEGIN:VCARD") ? 1 : SaysIgnoringCase(line.text, "END:VCARD") ? -1 : 0;
+      }
+      line.name.clear();
     }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
       if (lines_[i].name == "END") end_ = i;
