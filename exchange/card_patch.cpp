@@ -270,8 +270,9 @@ class Patcher {
     const long at = Find("N");
     std::vector<std::string> parts = Components(at, ';');
     parts.resize(std::max<std::size_t>(parts.size(), 5));
-    if (changed[kLast]) parts[0] = Text(kLast);
-    if (changed[kFirst]) {
+    // Without an N the reader took both names from FN, which is written anew: both go in.
+    if (changed[kLast] || at < 0) parts[0] = Text(kLast);
+    if (changed[kFirst] || at < 0) {
       parts[1] = Text(kFirst);
       parts[2].clear();  // the reader joined the additional names to the first name
     }

@@ -214,6 +214,12 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ames;Ann\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Bo;Bea\r\n"
        "EMAIL:bea@example.com\r\nEND:VCARD\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.email.Set("ann@example.com"); }, "EMAIL:bea@example.com\r\nEND:VCARD\r\nEMAIL"},
+      {"a formatted name only, the first name changed",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann Ames\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.firstName.Set("Anne"); }, "VERSION:4.0\r\n"},
+      {"an organization by its formatted name only",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme Works\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.phone.Set("555-0100"); r.lastName.Set("Ames"); }, "KIND:org\r\n"},
       {"a keyword taken out before another, a web mail's system group there",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:myContacts,Golf,Tennis\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.keyword1.Clear(); }, "myContacts,Tennis\r\n"},
