@@ -115,9 +115,11 @@ class Patcher {
         if (line.text.find_first_not_of(" \t") == std::string::npos) continue;
         const bool agent = previous == "AGENT" && line.name == "BEGIN" && line.headEnd < line.text.size() &&
                            SaysIgnoringCase(std::string_view(line.text).substr(line.headEnd + 1), "VCARD");
-        previous = line.name;
-        if (!agent) continue;
-        depth = 1;
+        if (!agent) {
+          previous = line.name;
+          continue;
+        }
+        depth = 1;  // the AGENT stays the last property, as another card may follow
       } else {
         depth += SaysIgnoringCase(line.text, "BEGIN:VCARD") ? 1 : SaysIgnoringCase(line.text, "END:VCARD") ? -1 : 0;
       }
