@@ -40,6 +40,7 @@ struct OpenFile {
   int fd = -1;
   bool writable = true;
   bool fresh = false;  // made by CreateRandom: its own entry, never a link's target
+  bool absent = false;  // not there yet (OpenCopyTarget): made by the write-back's rename
   int users = 0;
   long long diskLength = 0;
   bool loaded = false;
@@ -194,19 +195,22 @@ void Prepare(OpenFile& f) {
   int fd;
   for (;;) {
     temp = (dir == "/" ? "" : dir) + "/" + prefix + std::to_string(getpid()) + "." + std::to_string(++tempCounter);
-    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // A file not there yet gets what a file made there would (0666 less the umask).
+    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, f.absent ? 0666 : 0600);
     if (fd >= 0) break;
     if (errno != EEXIST) ThrowErrno(errno, temp, errno == ENOENT);
   }
   try {
-    struct stat old;
-    if (fstat(f.fd, &old) != 0) throw errno;
     WriteAll(fd, f.image.data, f.image.size);
-    // Another user's file in a shared directory cannot keep its owner without
-    // privileges, but keeps its group, through which the others reach it.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    if (!f.absent) {
+      struct stat old;
+      if (fstat(f.fd, &old) != 0) throw errno;
+      // Another user's file in a shared directory cannot keep its owner without
+      // privileges, but keeps its group, through which the others reach it.
+      if (fchown(fd, old.st_uid, old.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+      }
+      if (fchmod(fd, old.st_mode & 07777) != 0) throw errno;
     }
-    if (fchmod(fd, old.st_mode & 07777) != 0) throw errno;
     if (fsync(fd) != 0) throw errno;
     if (writeBackHook) writeBackHook();
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) throw errno;
@@ -262,7 +266,7 @@ void PutInPlace(const std::vector<OpenFile*>& files) {
     ThrowErrno(err, renames.front().from + " -> " + renames.front().to);
   }
   for (OpenFile* f : prepared) {
-    close(f->fd);
+    if (f->fd >= 0) close(f->fd);
     f->fd = f->preparedFd;
     f->preparedFd = -1;
     f->preparedTemp.clear();
@@ -282,7 +286,7 @@ void Release(OpenFile* f, bool failed) {
       unlink(f->createdPath.c_str());
   }
   if (f->fresh) HoldScratchFile(f->fd);
-  else close(f->fd);
+  else if (f->fd >= 0) close(f->fd);
   std::erase_if(openFiles, [f](const std::unique_ptr<OpenFile>& p) { return p.get() == f; });
 }
 
@@ -327,7 +331,7 @@ OpenFile* Register(const std::string& host, int fd, const struct stat& st, bool 
   return openFiles.back().get();
 }
 
-OpenFile* Acquire(const std::string& host) {
+OpenFile* Acquire(const std::string& host, bool madeLate = false) {
   // A second descriptor is never opened for a file open here: on a network file system
   // closing it could drop the lock the first one holds.
   struct stat st;
@@ -348,6 +352,13 @@ OpenFile* Acquire(const std::string& host) {
     bool writable = true;
     std::string created;
     int fd = open(host.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && madeLate) {
+      struct stat none{};
+      OpenFile* f = Register(host, -1, none, true);
+      f->absent = true;
+      f->loaded = true;
+      return f;
+    }
     if (fd < 0 && errno == ENOENT) {
       // A link that leads nowhere yet: the file is made where it points.
       const std::string made = FollowLinks(host);
@@ -433,6 +444,11 @@ FileNumber NewChannel(OpenFile* f, std::size_t recordLength) {
 FileNumber OpenRandom(const std::string& dosPath, std::size_t recordLength) {
   if (recordLength == 0) throw DosError(dos::kBadFileNameOrNumber, "record length 0");
   return NewChannel(Acquire(HostPath(dosPath)), recordLength);
+}
+
+FileNumber OpenCopyTarget(const std::string& dosPath, std::size_t recordLength) {
+  if (recordLength == 0) throw DosError(dos::kBadFileNameOrNumber, "record length 0");
+  return NewChannel(Acquire(HostPath(dosPath), true), recordLength);
 }
 
 FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength) {

@@ -16,6 +16,10 @@ using FileNumber = int;
 
 // Opens (creating an empty file when missing) for records of `recordLength` bytes.
 FileNumber OpenRandom(const std::string& dosPath, std::size_t recordLength);
+// As OpenRandom, for a file that is to be given its content whole (a copy's target): one
+// not there yet is made only by the rename that puts its content in place at the close,
+// so that a kill or a failure before then leaves no file, not an empty one.
+FileNumber OpenCopyTarget(const std::string& dosPath, std::size_t recordLength);
 // Opens a scratch file made empty. Unless this program has it open already, whatever
 // held the name (a file, a link, a FIFO) is removed and a new file created in its place.
 FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength);

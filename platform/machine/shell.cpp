@@ -249,20 +249,15 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target) {
     to += BaseName(source);
   else if (IsDirectory(to))
     to += "\\" + BaseName(source);
-  std::string hostTarget;
-  bool created = false;
   try {
-    hostTarget = HostPath(to);
+    const std::string hostTarget = HostPath(to);
     struct stat targetStat;
     const bool existed = stat(hostTarget.c_str(), &targetStat) == 0;
     if (existed && targetStat.st_dev == sourceStat.st_dev && targetStat.st_ino == sourceStat.st_ino)
       return Failed("File cannot be copied onto itself");
-    // A link there, even one that leads nowhere, is the user's: only a name that held
-    // nothing at all is taken away again.
-    struct stat entry;
-    const bool nameFree = lstat(hostTarget.c_str(), &entry) != 0;
-    const FileNumber file = OpenRandom(to, 1);
-    created = nameFree;
+    // A target not there yet is made by the rename that puts the copy in place whole: a
+    // copy not finished leaves no file (and one that was there keeps what it held).
+    const FileNumber file = OpenCopyTarget(to, 1);
     try {
       ReplaceAllRecords(file, bytes.data(), static_cast<long>(bytes.size()));
     } catch (...) {
@@ -274,9 +269,6 @@ CopyResult CopyOneFile(const std::string& source, const std::string& target) {
     }
     CloseFile(file);
   } catch (const DosError& e) {
-    // A copy not finished leaves no file of its own (a file that was there keeps what it
-    // held: the write is put in place whole or not at all).
-    if (created) unlink(hostTarget.c_str());
     return Failed(WriteFailure(e.number(), to));
   }
   return {true, "        1 file(s) copied"};

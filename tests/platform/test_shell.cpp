@@ -1,11 +1,15 @@
 #include "platform/machine/shell.h"
 
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <vector>
 
+#include "platform/files/host_files.h"
+#include "platform/files/random_file.h"
 #include "platform/machine/programs.h"
 #include "platform/terminal/console.h"
 #include "tests/platform/program_fixture.h"
@@ -123,6 +127,49 @@ TEST_F(ShellTest, ACopyOutOfRoomLeavesNoNewFile) {
   EXPECT_EQ(Names(), (std::vector<std::string>{"big.dat", "bin", "link.bak", "old.bak"}));
   EXPECT_TRUE(std::filesystem::is_symlink(Host("link.bak")));
   EXPECT_EQ(OpenFileCount(), 0);
+}
+
+// A copy to a name that holds nothing is made there only by the rename that puts it in
+// place whole: killed before that, alone or as the first of a pair written together (a
+// backup to an empty drive), it leaves no file, not an empty one.
+TEST_F(ShellTest, ACopyKilledBeforeItIsInPlaceLeavesNoFileWhereThereWasNone) {
+  Write("contact.dat", std::string(5000, 'c'));
+  Write("keyword.dat", std::string(28, 'k'));
+  const struct {
+    const char* what;
+    void (*copy)();
+  } ways[] = {
+      {"one copy", [] { CopyOneFile("keyword.dat", "keyword.new"); }},
+      {"a pair written together",
+       [] {
+         WritingTogether together;
+         CopyOneFile("contact.dat", "contact.new");
+         CopyOneFile("keyword.dat", "keyword.new");
+         together.Commit();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    for (const int killedAt : {1, 2}) {
+      for (const char* name : {"contact.new", "keyword.new"}) std::filesystem::remove(Host(name));
+      const pid_t child = fork();
+      if (child == 0) {
+        static int writeBacks = 0;
+        static int killAt = 0;
+        killAt = killedAt;
+        SetWriteBackHookForTest([] {
+          if (++writeBacks == killAt) kill(getpid(), SIGKILL);
+        });
+        way.copy();
+        _exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      if (!WIFSIGNALED(status)) continue;  // one copy has no second write-back
+      EXPECT_FALSE(std::filesystem::exists(Host("contact.new"))) << "killed at write-back " << killedAt;
+      EXPECT_FALSE(std::filesystem::exists(Host("keyword.new"))) << "killed at write-back " << killedAt;
+    }
+  }
 }
 
 TEST_F(ShellTest, ProgramsAreFoundWithoutRegardToCaseAndGetHostPaths) {
