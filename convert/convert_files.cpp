@@ -100,12 +100,12 @@ std::string PartialFileName(const FileSet& set) { return set.newContacts + ".new
 // The new contact file is built beside the old one and renamed into its place (onto a
 // link's target, as the data files are written) once complete: a failure or a kill
 // leaves the old file as it was, and what was converted so far in the partial file.
-void ConvertFileSet(const FileSet& set) {
+bool ConvertFileSet(const FileSet& set) {
   RequireOldFile(set.oldContacts);
   RequireOldFile(set.oldKeywords);
   // The command interpreter reports its own failure; the conversion goes on. Its copy
   // goes in whole or not at all, as every write-back does.
-  RunShellCommand("copy " + set.oldKeywords + " " + set.newKeywords);
+  const bool keywordsCopied = RunShellCommand("copy " + set.oldKeywords + " " + set.newKeywords);
 
   const FileNumber old = OpenRandom(set.oldContacts, kLegacyContactLength);
   const long n = RecordCount(old);
@@ -126,6 +126,7 @@ void ConvertFileSet(const FileSet& set) {
   converted.Finish();
   CloseAllFiles();
   ReplaceFile(PartialFileName(set), set.newContacts);
+  return keywordsCopied;
 }
 
 int RunConverter() {
@@ -142,8 +143,9 @@ int RunConverter() {
   }
   WriteLine("");
   if (!set) return 0;
+  bool keywordsCopied = false;
   try {
-    ConvertFileSet(*set);
+    keywordsCopied = ConvertFileSet(*set);
   } catch (const MissingOldFile& missing) {
     WriteLine("File not found - " + missing.name);
     PresentScreen();
@@ -168,5 +170,5 @@ int RunConverter() {
   FreshLine();
   WriteLine("done!");
   PresentScreen();
-  return 0;
+  return keywordsCopied ? 0 : 1;  // a script learns that the keyword file is not there
 }

@@ -22,10 +22,12 @@ std::string PartialFileName(const FileSet& set);
 
 // Converts one set: both old files must be there before anything is written; the keyword
 // file is copied through the command interpreter, the contacts converted one by one with
-// the count and the progress on the screen. Throws DosError on any failure.
-void ConvertFileSet(const FileSet& set);
+// the count and the progress on the screen. Throws DosError on any failure of the
+// contacts; a copy of the keyword file that fails says so itself and the conversion goes
+// on: false then.
+bool ConvertFileSet(const FileSet& set);
 
 // The whole program on the screen: the opening text, the choice, the conversion and
 // "done!", or the system's message for a failure. Returns the exit status (0, or 1
-// after a failure).
+// after a failure, the keyword file's copy's too).
 int RunConverter();

@@ -173,6 +173,21 @@ TEST_F(ConvertTest, AnEmptyOldFileStillCopiesTheKeywords) {
   EXPECT_EQ(rows[23], "done!");
 }
 
+// The copy of the keyword file says why it failed and the contacts are converted still;
+// the exit status tells a script the set is not whole.
+TEST_F(ConvertTest, AKeywordCopyThatFailsEndsWithAFailingStatus) {
+  dir_.Write("contacts.bak", OldRecord(1));
+  dir_.Write("keywords.bak", "CLIENTS       ");
+  // Its target a link into a directory that is not there.
+  std::filesystem::create_symlink(dir_.File("gone/keyword.bak"), dir_.File("keyword.bak"));
+  EXPECT_EQ(Run({keys::Char('b')}), 1);
+  EXPECT_EQ(dir_.Read("contact.bak").size(), kNew);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("keyword.bak")));
+  const std::vector<std::string> rows = Rows();
+  EXPECT_EQ(rows[23], "done!") << ScreenText();
+  EXPECT_NE(rows[21], "        1 file(s) copied") << ScreenText();
+}
+
 TEST_F(ConvertTest, AMissingOldFileStopsBeforeAnythingIsWritten) {
   // The message names the file that is missing, the first of the two checked.
   EXPECT_EQ(Run({keys::Char('d')}), 1);
