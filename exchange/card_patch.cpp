@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "exchange/contact_mapping.h"
 #include "exchange/exchange_error.h"
 #include "exchange/phone_extension.h"
 #include "exchange/vcard_reader.h"
@@ -160,7 +161,7 @@ class Patcher {
     for (std::size_t f = kAddress1; f <= kCountry; ++f) address = address || changed[f];
     if (address) PatchAddress(changed);
     if (changed[kKeyword1] || changed[kKeyword2] || changed[kKeyword3]) PatchKeywords(changed);
-    if (changed[kNotes1] || changed[kNotes2]) PatchNotes();
+    if (changed[kNotes1] || changed[kNotes2]) PatchNotes(changed);
     if (changed[kStamp]) PatchStamp();
     return Assemble();
   }
@@ -398,10 +399,24 @@ class Patcher {
     if (!firstSlots && rest.empty()) parameters += ";X-ROLVANE-SLOTS=" + ParameterValue(slotList);
     Put(first, "CATEGORIES", parameters, Joined(now, ','));
   }
-  void PatchNotes() {
-    std::string text = Text(kNotes1);
-    if (!Blank(kNotes2)) text += "\n" + Text(kNotes2);
-    PutOrRemove(Find("NOTE"), "NOTE", "", EscapeText(text));  // the first, as the reader takes it
+  void PatchNotes(FieldSet changed) {
+    const long at = Find("NOTE");  // the first, as the reader takes it
+    // A line not changed here stays as the card has it (in its own letters, a word too
+    // long for the record whole), and so does the rest of a note longer than the record's
+    // two lines. A line written here ends the line.
+    NoteParts was;
+    if (at >= 0 && lines_[static_cast<std::size_t>(at)].property)
+      was = SplitNote(UnescapeText(lines_[static_cast<std::size_t>(at)].property->value));
+    const std::size_t fields[] = {kNotes1, kNotes2};
+    std::string line[2], end[2];
+    for (std::size_t i = 0; i < 2; ++i) {
+      line[i] = changed[fields[i]] ? Text(fields[i]) : was.lines[i];
+      end[i] = changed[fields[i]] || was.ends[i].empty() ? "\n" : was.ends[i];
+    }
+    std::string text = line[0];
+    if (!was.rest.empty()) text += end[0] + line[1] + end[1] + was.rest;
+    else if (line[1].find_first_not_of(' ') != std::string::npos) text += end[0] + line[1];
+    PutOrRemove(at, "NOTE", "", EscapeText(text));
   }
   void PatchStamp() {
     const std::string revision = RevisionOfStamp(record_.stamp.Text());

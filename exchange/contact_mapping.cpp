@@ -262,14 +262,22 @@ std::string TelNumber(const VCardProperty& p, std::string& extension) {
 
 namespace {
 
+// A line of a note: where its text lies in the note, and where the next line begins
+// (npos after the last).
+struct NoteLine {
+  std::size_t begin, end, next;
+};
+
 // Notes lines: the text's own lines, each too long one wrapped at its last blank.
-std::vector<std::string> NoteLines(const std::string& text, std::size_t width) {
-  std::vector<std::string> lines;
+std::vector<NoteLine> NoteLines(const std::string& text, std::size_t width) {
+  std::vector<NoteLine> lines;
   std::size_t start = 0;
   for (;;) {
-    std::size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t stop = text.find('\n', start);
+    std::size_t end = stop == std::string::npos ? text.size() : stop;
+    if (end > start && text[end - 1] == '\r') --end;
+    std::string line = text.substr(start, end - start);
+    std::size_t at = start;  // where `line` begins in the text
     PcTextCounts ignored;
     while (PcText(line, ignored).size() > width) {
       std::size_t cut = 0, chars = 0;
@@ -279,12 +287,13 @@ std::vector<std::string> NoteLines(const std::string& text, std::size_t width) {
         ++chars;
       }
       if (cut == 0) break;  // one long word: cut at the field's end
-      lines.push_back(line.substr(0, cut));
+      lines.push_back({at, at + cut, at + cut + 1});
       line.erase(0, cut + 1);
+      at += cut + 1;
     }
-    lines.push_back(line);
-    if (end == std::string::npos) break;
-    start = end + 1;
+    lines.push_back({at, end, stop == std::string::npos ? std::string::npos : stop + 1});
+    if (stop == std::string::npos) break;
+    start = stop + 1;
   }
   return lines;
 }
@@ -554,15 +563,27 @@ void SetAddressUtf8(ContactRecord& record, std::vector<std::string> parts, Impor
 }
 
 void SetNotesUtf8(ContactRecord& record, const std::string& text, ImportTally& tally) {
-  const std::size_t width = sizeof(ContactRecord::notes1);
-  std::vector<std::string> lines = NoteLines(text, width);
+  const std::vector<NoteLine> lines = NoteLines(text, sizeof(ContactRecord::notes1));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i < 2) {
-      SetFieldUtf8(record, FieldOf("NOTE", static_cast<int>(i)), lines[i], tally);
-    } else if (!lines[i].empty()) {
+      SetFieldUtf8(record, FieldOf("NOTE", static_cast<int>(i)),
+                   std::string_view(text).substr(lines[i].begin, lines[i].end - lines[i].begin), tally);
+    } else if (lines[i].end > lines[i].begin) {
       Cut(tally, FieldOf("NOTE", 1));
     }
   }
+}
+
+NoteParts SplitNote(const std::string& text) {
+  const std::vector<NoteLine> lines = NoteLines(text, sizeof(ContactRecord::notes1));
+  NoteParts parts;
+  for (std::size_t i = 0; i < 2 && i < lines.size(); ++i) {
+    const NoteLine& line = lines[i];
+    parts.lines[i] = text.substr(line.begin, line.end - line.begin);
+    if (line.next != std::string::npos) parts.ends[i] = text.substr(line.end, line.next - line.end);
+  }
+  if (lines.size() > 2) parts.rest = text.substr(lines[2].begin);
+  return parts;
 }
 
 const ContactFieldMapping& FieldOf(const char* property, int component) {

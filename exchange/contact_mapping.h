@@ -54,6 +54,14 @@ void SetAddressUtf8(ContactRecord& record, std::vector<std::string> parts, Impor
 // A note of any length into the two notes lines: its own lines, each too long one
 // wrapped at its last blank; what is left over is counted cut.
 void SetNotesUtf8(ContactRecord& record, const std::string& text, ImportTally& tally);
+// A note as those two lines take it: the text of each as the note has it, what followed
+// each in the note ("\n" after a line of its own, " " where a long line was wrapped,
+// nothing at the note's end), and the rest of the note, which the record has no room for.
+struct NoteParts {
+  std::string lines[2], ends[2];
+  std::string rest;
+};
+NoteParts SplitNote(const std::string& text);
 
 // "Individual (Public)" and so on, as the edit form shows a category, and back; a
 // digit 1-4 is taken too. Returns 0 for a text that names no category.

@@ -249,16 +249,43 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
 
 // Not mended yet: a note longer than the record's two lines loses the rest on the
 // server as soon as one of the two lines is edited here.
-TEST(CardPatch, DISABLED_ANoteKeepsWhatTheRecordHasNoRoomFor) {
-  const std::string card =
-      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nNOTE:first\\nsecond\\nthird\r\nEND:VCARD\r\n";
-  ContactRecord record;
-  ImportTally tally;
-  ASSERT_TRUE(ContactOfVCard(ReadVCards(card).at(0), record, tally));
-  ContactRecord edited = record;
-  edited.notes1.Set("first, edited");
-  const std::string patched = PatchCard(card, edited, ChangedFields(record, edited));
-  EXPECT_NE(patched.find("NOTE:first\\, edited\\nsecond\\nthird\r\n"), std::string::npos) << patched;
+// A note line changed here: the other line stays as the card has it, and so does the rest
+// of a note longer than the record's two lines.
+TEST(CardPatch, ANoteKeepsWhatTheRecordHasNoRoomFor) {
+  const std::string longLine = "a paragraph that runs on well past the seventy characters of one line and then";
+  struct Case {
+    std::string note;  // as the card has it, escaped
+    int line;          // changed here: 1 or 2
+    std::string now, patched;
+  } cases[] = {
+      {"first\\nsecond\\nthird", 1, "first, edited", "NOTE:first\\, edited\\nsecond\\nthird"},
+      {"first\\nsecond\\nthird\\nfourth", 2, "", "NOTE:first\\n\\nthird\\nfourth"},
+      {"first\\nsecond", 2, "", "NOTE:first\r\n"},
+      // Written in the card's own letters, a line the record spells otherwise stays so.
+      {"Zółć\\nsecond\\nthird", 2, "new", "NOTE:Zółć\\nnew\\nthird"},
+      // A paragraph the record wrapped stays one where its line was not changed; a line
+      // changed here ends there.
+      {longLine + " more\\nlast", 2, "and so on", "NOTE:" + longLine.substr(0, 69) + " and so on\\nlast"},
+      {longLine + " more", 1, "short", "NOTE:short\\nand then more\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nNOTE:" + c.note + "\r\nEND:VCARD\r\n";
+    ContactRecord record;
+    ImportTally tally;
+    ASSERT_TRUE(ContactOfVCard(ReadVCards(card).at(0), record, tally));
+    ContactRecord edited = record;
+    (c.line == 1 ? edited.notes1 : edited.notes2).Set(c.now);
+    const std::string patched = PatchCard(card, edited, ChangedFields(record, edited));
+    std::string unfolded = patched;
+    for (std::size_t at; (at = unfolded.find("\r\n ")) != std::string::npos;) unfolded.erase(at, 3);
+    EXPECT_NE(unfolded.find(c.patched), std::string::npos) << patched;
+    // And the card reads back as the record it was patched from.
+    ContactRecord back;
+    ASSERT_TRUE(ContactOfVCard(ReadVCards(patched).at(0), back, tally));
+    EXPECT_EQ(back.notes1.Text(), edited.notes1.Text());
+    EXPECT_EQ(back.notes2.Text(), edited.notes2.Text());
+  }
 }
 
 // The vdir and CONTACT.DAT side by side, with a way to change the cards as another
