@@ -155,7 +155,7 @@ class Patcher {
     if (changed[kCategory]) PatchCategory();
     if (changed[kPhone] || changed[kExtension]) PatchTel(false);
     if (changed[kFax]) PatchTel(true);
-    if (changed[kEmail]) PutOrRemove(FindFirstValued("EMAIL"), "EMAIL", "", EscapeText(Text(kEmail)));
+    if (changed[kEmail]) PatchEmail();
     if (changed[kUrl]) PutOrRemove(FindFirstValued("URL"), "URL", "", EscapeText(Text(kUrl)));
     bool address = false;
     for (std::size_t f = kAddress1; f <= kCountry; ++f) address = address || changed[f];
@@ -181,6 +181,11 @@ class Patcher {
   // The first line of a property (not yet removed), or -1.
   long Find(const char* name) const {
     for (std::size_t i = 1; i < end_; ++i)
+      if (lines_[i].name == name && !removed(i)) return static_cast<long>(i);
+    return -1;
+  }
+  long FindLast(const char* name) const {
+    for (std::size_t i = end_; i-- > 1;)
       if (lines_[i].name == name && !removed(i)) return static_cast<long>(i);
     return -1;
   }
@@ -227,6 +232,13 @@ class Patcher {
 
   // Sets line `at` (or a new line, when -1) to the property with `parameters` and `value`.
   void Put(long at, const char* name, const std::string& parameters, const std::string& value) {
+    std::string line = Line(at, name, parameters, value);
+    if (at >= 0) replaced_[static_cast<std::size_t>(at)] = std::move(line);
+    else added_ += line;
+  }
+  // The property as a line of the card, folded, with the card's own line ends (and the
+  // group of line `at`, when there is one).
+  std::string Line(long at, const char* name, const std::string& parameters, const std::string& value) const {
     std::string text;
     if (at >= 0) text = lines_[static_cast<std::size_t>(at)].group;
     text += name + parameters;
@@ -243,10 +255,9 @@ class Patcher {
       AppendFolded(line, text + ":" + value);
     }
     if (lineEnd_ != "\r\n")  // the card's own line ends for the ones written here
-      for (std::size_t at = 0; (at = line.find("\r\n", at)) != std::string::npos; at += lineEnd_.size())
-        line.replace(at, 2, lineEnd_);
-    if (at >= 0) replaced_[static_cast<std::size_t>(at)] = line;
-    else added_ += line;
+      for (std::size_t end = 0; (end = line.find("\r\n", end)) != std::string::npos; end += lineEnd_.size())
+        line.replace(end, 2, lineEnd_);
+    return line;
   }
   void Remove(long at) {
     if (at >= 0) replaced_[static_cast<std::size_t>(at)] = std::string();
@@ -269,6 +280,30 @@ class Patcher {
     return out;
   }
 
+  void PatchEmail() {
+    const long at = FindFirstValued("EMAIL");
+    // An address too long for the record never came in: it stays, after the one typed here,
+    // which the reader then takes.
+    if (at >= 0 && !Blank(kEmail) && DroppedByReader(at, kEmail)) {
+      const std::string typed = Line(-1, "EMAIL", "", EscapeText(Text(kEmail)));
+      const CardLine& line = lines_[static_cast<std::size_t>(at)];
+      replaced_[static_cast<std::size_t>(at)] = typed + std::string(card_.substr(line.begin, line.end - line.begin));
+      return;
+    }
+    PutOrRemove(at, "EMAIL", "", EscapeText(Text(kEmail)));
+  }
+  // Whether the reader, taking line `at` into the field, leaves the field blank: an
+  // address it drops rather than cut.
+  bool DroppedByReader(long at, std::size_t field) const {
+    const CardLine& line = lines_[static_cast<std::size_t>(at)];
+    if (!line.property) return false;
+    const std::string value = UnescapeText(line.property->value);
+    ContactRecord scratch;
+    ImportTally ignored;
+    SetFieldUtf8(scratch, kContactFields[field], value, ignored);
+    return value.find_first_not_of(' ') != std::string::npos &&
+           FieldUtf8(scratch, kContactFields[field]).find_first_not_of(' ') == std::string::npos;
+  }
   void PatchNames(FieldSet changed) {
     const long at = Find("N");
     std::vector<std::string> parts = Components(at, ';');
@@ -293,7 +328,7 @@ class Patcher {
   }
   void PatchCategory() {
     const char code = record_.category[0];
-    const long kind = Find("KIND");
+    const long kind = FindLast("KIND");  // the reader takes the last
     if (kind >= 0 || version_ == "4.0")
       Put(kind, "KIND", KeptParameters(kind, {}), IsOrganization(code) ? "org" : "individual");
     // 3.0 tells an organization by X-ABShowAs where it has no KIND.
@@ -301,10 +336,10 @@ class Patcher {
     if (kind < 0 && version_ != "4.0" && (showAs >= 0 || IsOrganization(code)))
       Put(showAs, "X-ABShowAs", "", IsOrganization(code) ? "COMPANY" : "PERSON");
     // CLASS is a property of 3.0 (and of 4.0 cards earlier exports wrote); 4.0 has its own.
-    const long cls = Find("CLASS");
+    const long cls = FindLast("CLASS");
     if (cls >= 0 || version_ != "4.0") Put(cls, "CLASS", KeptParameters(cls, {}), IsPersonal(code) ? "PRIVATE" : "PUBLIC");
     if (version_ == "4.0") {
-      const long own = Find("X-ROLVANE-CLASS");
+      const long own = FindLast("X-ROLVANE-CLASS");
       Put(own, "X-ROLVANE-CLASS", KeptParameters(own, {}), IsPersonal(code) ? "PERSONAL" : "PUBLIC");
     }
   }

@@ -220,6 +220,15 @@ TEST(CardPatch, TheLineTheReaderTakesIsTheOnePatched) {
       {"an organization by its formatted name only",
        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:org\r\nFN:Acme Works\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.phone.Set("555-0100"); r.lastName.Set("Ames"); }, "KIND:org\r\n"},
+      {"an e-mail longer than the record holds, one typed here",
+       "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\n"
+       "EMAIL:ann.ames.of.the.accounts.department@subsidiary.example.com\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.email.Set("ann@example.com"); },
+       "EMAIL:ann@example.com\r\nEMAIL:ann.ames.of.the.accounts.department@subsidiary.example.com\r\n"},
+      {"two kinds and two classes, the reader taking the last",
+       "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:individual\r\nKIND:org\r\nFN:Acme Works\r\nORG:Acme Works\r\n"
+       "CLASS:PRIVATE\r\nCLASS:PUBLIC\r\nEND:VCARD\r\n",
+       [](ContactRecord& r) { r.category.Set("4"); }, "KIND:individual\r\n"},
       {"a keyword taken out before another, a web mail's system group there",
        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ames;Ann;;;\r\nCATEGORIES:myContacts,Golf,Tennis\r\nEND:VCARD\r\n",
        [](ContactRecord& r) { r.keyword1.Clear(); }, "myContacts,Tennis\r\n"},
