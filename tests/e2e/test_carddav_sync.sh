@@ -146,6 +146,7 @@ sync_all() {
   sync sync
 }
 card() { printf 'BEGIN:VCARD\r\nVERSION:3.0\r\n'; printf '%s\r\n' "$@"; printf 'END:VCARD\r\n'; }
+unfolded() { tr -d '\r' | sed -e ':a' -e 'N' -e '$!ba' -e 's/\n[ \t]//g'; }  # a card's lines as a reader joins them
 has() { grep -qF -- "$2" <<<"$1" || e2e_fail "$3: no \"$2\" in: $1"; }
 lacks() { ! grep -qF -- "$2" <<<"$1" || e2e_fail "$3: \"$2\" in: $1"; }
 # Every line of the first file is in the second, as it was. Line ends apart: a server's
@@ -195,7 +196,8 @@ run() {  # SERVER ORDER
   # since (Gray), and a contact made with khard in the vdir.
   card "UID:rich-1" "FN:Rita Rich" "N:Rich;Rita;M.;Dr.;" "item1.TEL;TYPE=CELL:555-0120" "item1.X-ABLabel:mobile" \
     "TEL;TYPE=HOME:555-0121" "EMAIL;TYPE=work:rita@example.com" "EMAIL;TYPE=home:rita@home.example" \
-    "BDAY:1970-01-01" "TITLE:Director" "X-CUSTOM;X-P=\"a;b\":keep me" "REV:20260101T100000Z" >"$work/rich.vcf"
+    "BDAY:1970-01-01" "TITLE:Director" "X-CUSTOM;X-P=\"a;b\":keep me" 'NOTE:met in Rome\nsecond line\nthird line kept' \
+    "REV:20260101T100000Z" >"$work/rich.vcf"
   dav put rich-1.vcf "$work/rich.vcf"
   dav get "UID:rich-1" >"$work/rich.vcf"  # as the server keeps it (radicale writes it anew)
   card "UID:zh-1" "FN:Иван Жуков" "N:Жуков;Иван;;;" "TEL:555-0130" "REV:20260101T100000Z" >"$work/zh1.vcf"
@@ -203,6 +205,10 @@ run() {  # SERVER ORDER
   dav put zh-1.vcf "$work/zh1.vcf"
   dav put zh-2.vcf "$work/zh2.vcf"
   dav get "UID:zh-1" >"$work/zh1.vcf"
+  # An address too long for the record: it never comes in, and stays on the server.
+  card "UID:long-1" "FN:Lou Long" "N:Long;Lou;;;" "EMAIL:lou.long.of.the.accounts.department@subsidiary.example.com" \
+    "REV:20260101T100000Z" >"$work/long.vcf"
+  dav put long-1.vcf "$work/long.vcf"
   card "UID:phone-ford" "FN:Flo Ford" "N:Ford;Flo;;;" "TEL;TYPE=CELL:555-0199" "REV:20260601T100000Z" >"$work/ford.vcf"
   dav put phone-ford.vcf "$work/ford.vcf"
   card "N:Gray;Gil;;;" "EMAIL:gil@example.com" "ADR:;;1 Main St;Springfield;IL;62701;US" "NOTE:met at the fair" \
@@ -217,7 +223,7 @@ run() {  # SERVER ORDER
   # spelt in Latin letters.
   has "$import_out" "1 possible duplicate to merge by hand: Flo Ford" "cards matched by name"
   has "$import_out" "1 filled" "Gray"
-  same_count 16 "after the cards from elsewhere"
+  same_count 17 "after the cards from elsewhere"
   [ "$(contacts list | grep -c '^Ford|Flo|')" = 2 ] || e2e_fail "Ford: $(contacts list)"
   list="$(contacts list)"
   has "$list" "Gray|Gil|555-0140|gil@example.com|met at the fair" "Gray filled, never emptied"
@@ -250,6 +256,7 @@ run() {  # SERVER ORDER
   dav edit "UID:zh-2" "555-0131" "555-1313"                 # Попов there
   contacts set "Karr,Kim" email "kim@new.example"           # the khard card here
   contacts set "Rich,Rita M." notes1 "likes tea"               # the rich card here
+  contacts set "Long,Lou" email "lou@example.com"           # an e-mail where the record had none
   sync_all "$2"
   has "$(cat "$work/import.err")" "conflict: Ed Eve: phone taken from the server" "the conflict"
   has "$import_out" "removed (deleted elsewhere)" "Baker"
@@ -266,16 +273,19 @@ run() {  # SERVER ORDER
   has "$list" "Zukov|Ivan|555-0130" "Жуков"
   has "$list" "Popov|Ivan|555-1313" "Попов"
   has "$(cat "$work/vdir/.rolvane-removed")" "N:Baker;Bo;;;" "Baker kept for recovery"
-  same_count 14 "after the changes"
+  same_count 15 "after the changes"
   cards="$(dav dump)"
   lacks "$cards" "N:Ames;" "deleted here"
   has "$cards" "555-9999" "Ivy back on the server"
   has "$cards" "tel:555-4444" "Dunn's phone"
   has "$cards" "EMAIL:dee@example.com" "Dunn's e-mail"
   dav get "UID:rich-1" >"$work/rich.now"
-  grep -v '^REV:' "$work/rich.vcf" >"$work/rich.kept"
+  grep -v -e '^REV:' -e '^NOTE:' "$work/rich.vcf" >"$work/rich.kept"
   kept_lines "$work/rich.kept" "$work/rich.now" "Rich's card"
-  has "$(cat "$work/rich.now")" "NOTE:likes tea" "Rich's note"
+  has "$(unfolded <"$work/rich.now")" 'NOTE:likes tea\nsecond line\nthird line kept' "Rich's note, the rest kept"
+  long="$(dav get "UID:long-1" | unfolded)"
+  has "$long" "EMAIL:lou@example.com" "Long's e-mail from here"
+  has "$long" "EMAIL:lou.long.of.the.accounts.department@subsidiary.example.com" "Long's address kept"
   dav get "N:Karr;" >"$work/karr.now"
   grep -v -e '^REV:' -e '^EMAIL' "$work/karr.vcf" >"$work/karr.kept"
   kept_lines "$work/karr.kept" "$work/karr.now" "Karr's card"
@@ -288,7 +298,7 @@ run() {  # SERVER ORDER
   sync_all "$2"
   has "$import_out" "0 added, 0 replaced, 0 filled" "the last import"
   has "$export_out" "0 written" "the last export"
-  same_count 14 "at the end"
+  same_count 15 "at the end"
   stop_server
 }
 
