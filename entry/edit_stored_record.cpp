@@ -5,7 +5,7 @@
 #include "contact_file/sort.h"
 #include "contact_file/stored_record.h"
 #include "entry/record_edit_form.h"
-#include "entry/save_failure.h"
+#include "session/save_failure.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
 #include "records/globals.h"

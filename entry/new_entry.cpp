@@ -4,7 +4,7 @@
 
 #include "contact_file/sort.h"
 #include "entry/record_edit_form.h"
-#include "entry/save_failure.h"
+#include "session/save_failure.h"
 #include "platform/terminal.h"
 #include "records/globals.h"
 #include "records/stamp.h"

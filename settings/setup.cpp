@@ -14,6 +14,7 @@
 #include "screen/pointer_select.h"
 #include "screen/prompts.h"
 #include "session/data_path.h"
+#include "session/save_failure.h"
 #include "settings/colour_configuration.h"
 #include "settings/settings_file.h"
 #include "settings/startup_checks.h"
@@ -163,6 +164,15 @@ void EditReminder(ReminderEntry& entry, int row) {
   entry.reminderText.Set(text);
 }
 
+// The settings stored; when that fails the error is shown and they stay as changed
+// here, on the screen, for the next change to store with them.
+bool Stored(const PersonalSettings& s) {
+  return SavedOrShown([&] {
+    WriteSettings(s);
+    CloseAllFiles();
+  });
+}
+
 }  // namespace
 
 void RunSetup() {
@@ -175,7 +185,7 @@ void RunSetup() {
       const ActionCode code = PointerSelect(5, 8, 20, 15, 0);
       if (code == 5) {
         EnterPasscode(s, typedPasscode);
-        WriteSettings(s);
+        Stored(s);
       } else if (code == 7) {
         CloseAllFiles();
         ConfigureColours();
@@ -183,15 +193,13 @@ void RunSetup() {
       } else if (code == 8 || code == 9) {
         if (code == 8) EnterDataPath(s);
         else EnterScratchPath(s);
-        WriteSettings(s);
-        reread = true;
+        reread = Stored(s);
       } else if (code == 10) {
         s.reminderOption.Set(NextOption(s.reminderOption.Value()));
-        WriteSettings(s);
-        reread = true;
+        reread = Stored(s);
       } else if (code >= 11 && code <= 20) {
         EditReminder(s.reminders[code - 11], code);
-        WriteSettings(s);
+        Stored(s);
       } else if (code == action::kEsc) {
         CloseAllFiles();
         return;

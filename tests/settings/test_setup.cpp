@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "settings/colour_configuration.h"
 #include "tests/support/main_screen_support.h"
 #include "tests/support/settings_test_support.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/test_environment.h"
 
 namespace {
@@ -272,6 +277,57 @@ TEST_F(SetupTest, ReminderDateTakesOnlyNumbersThenTheText) {
   EXPECT_EQ(s.reminders[0].reminderText.Trimmed(), "sample important date <G>!");
   EXPECT_EQ(ScreenBytes(12, 10, 40), "Remember: 12-25-1996 Christmas ");
   EXPECT_EQ(s.reminders[2].reminderDate.Text(), std::string(10, '\0'));  // others untouched
+}
+
+// A change that cannot be stored (a full disk) is said in the Warning Box and stays on
+// the screen; the next change, once there is room, stores both.
+TEST_F(SetupTest, AChangeOnAFullDiskStaysForTheNextOneToStore) {
+  SmallDisk disk(dir_.File("small"), "size=64k");
+  if (!disk.mounted()) GTEST_SKIP() << "a full disk needs root to mount a small tmpfs";
+  PersonalSettings settings = Stored();
+  dir_.Write("small/PERSONAL.DAT", SettingsBytes(settings));
+  disk.Fill();
+  ASSERT_EQ(chdir(dir_.File("small").c_str()), 0);
+  struct RoomMadeAtTheWarning : ScriptedKeyboard {
+    std::size_t when = 0;
+    std::string warning;
+    std::function<void()> makeRoom;
+    std::optional<DosKey> NextKey(int timeoutMs) override {
+      if (Remaining() == when && timeoutMs != 0 && warning.empty()) {
+        warning = ScreenRowText(12) + "\n" + ScreenRowText(13);
+        makeRoom();
+      }
+      return ScriptedKeyboard::NextKey(timeoutMs);
+    }
+  } keyboard;
+  keyboard.makeRoom = [&] { disk.Free(); };
+  for (int r = 5; r < 12; ++r) keyboard.Add(keys::Down);  // entry 2
+  keyboard.Add(keys::Enter);
+  keyboard.Type("12-25-1996");
+  keyboard.Add(keys::Enter);
+  keyboard.Type("Christmas");
+  keyboard.Add(keys::Enter);
+  keyboard.Add(keys::Char('x'));  // the warning's key
+  for (int r = 5; r < 10; ++r) keyboard.Add(keys::Down);  // the reminder option
+  keyboard.Add(keys::Enter);
+  keyboard.when = 7;
+  SetKeySource(&keyboard);
+  try {
+    RunSetup();
+    ADD_FAILURE() << "setup ended";
+  } catch (const ScriptExhausted&) {
+  }
+  CloseAllFiles();
+  const std::string screen = ScreenText();
+  SetKeySource(&keys_);
+  ASSERT_EQ(chdir(dir_.File("").c_str()), 0);
+  EXPECT_NE(keyboard.warning.find("Not saved - DOS error: Disk full"), std::string::npos) << keyboard.warning;
+  EXPECT_NE(screen.find("Remember: 12-25-1996 Christmas"), std::string::npos) << screen;
+  const std::string bytes = dir_.Read("small/PERSONAL.DAT");
+  bytes.copy(reinterpret_cast<char*>(&settings), sizeof settings);
+  EXPECT_EQ(settings.reminders[1].reminderText.Trimmed(), "Christmas");
+  EXPECT_EQ(settings.reminderOption.Value(), reminder_option::kOnNewMonth);
+  EXPECT_EQ(OpenFileCount(), 0);
 }
 
 TEST_F(SetupTest, F10OnTheMainScreenOpensSetup) {

@@ -1,4 +1,4 @@
-#include "entry/save_failure.h"
+#include "session/save_failure.h"
 
 #include "platform/files.h"
 #include "platform/terminal.h"
