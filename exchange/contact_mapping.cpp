@@ -480,6 +480,17 @@ std::string FieldName(const ContactFieldMapping& field) {
   return word;
 }
 
+ImportTally& ImportTally::operator+=(const ImportTally& other) {
+  dropped += other.dropped;
+  transliterated += other.transliterated;
+  unmappable += other.unmappable;
+  cut += other.cut;
+  nameless += other.nameless;
+  refused += other.refused;
+  groups += other.groups;
+  return *this;
+}
+
 void Note(ImportTally& tally, const std::string& what) {
   if (tally.notes) *tally.notes += (tally.notes->empty() ? "" : ", ") + what;
 }

@@ -34,6 +34,8 @@ struct ImportTally {
   long refused = 0;         // cards that could not be read, left out
   long groups = 0;          // group cards, whose name went to their members as a keyword
   std::string* notes = nullptr;  // when set, each of them named ("dropped BDAY, cut e-mail")
+  // The counts of another tally added (its notes stay its own).
+  ImportTally& operator+=(const ImportTally& other);
 };
 // The field as messages name it ("e-mail", "address line 1").
 std::string FieldName(const ContactFieldMapping& field);

@@ -107,16 +107,6 @@ std::size_t PieceEnd(std::string_view text, std::size_t from) {
   return text.size();
 }
 
-void AddTally(ImportTally& to, const ImportTally& from) {
-  to.dropped += from.dropped;
-  to.transliterated += from.transliterated;
-  to.unmappable += from.unmappable;
-  to.cut += from.cut;
-  to.nameless += from.nameless;
-  to.refused += from.refused;
-  to.groups += from.groups;
-}
-
 // What a first reading of a file brought in finds, before any contact is taken: the
 // groups, whether a card may carry one of our own UIDs, and (when asked) the UIDs of its
 // contacts.
@@ -244,7 +234,7 @@ void ReadContactCards(const std::string& file, HostFileReader& source, FirstRead
       } else {
         batch(piece.contacts);
       }
-      AddTally(tally, piece.tally);
+      tally += piece.tally;
       firstLine += piece.lines;
     }
     text.erase(0, pos);
@@ -420,7 +410,7 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
           ++tally.refused;
         }
         if (card.body->group) groups.push_back(*card.body->group);
-        AddTally(tally, card.body->tally);
+        tally += card.body->tally;
       }
       continue;
     }
@@ -465,23 +455,7 @@ int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& o
       if (!vdirs.empty()) {
         ContactList contacts(static_cast<std::size_t>(RecordCount(contactFile)));
         if (!contacts.empty()) ReadRecords(contactFile, 1, static_cast<long>(contacts.size()), contacts.data());
-        for (Vdir& vdir : vdirs) {
-          SyncCounts one = ImportVdir(vdir, contacts, keywords);
-          synced.added += one.added;
-          synced.replaced += one.replaced;
-          synced.filled += one.filled;
-          synced.unchanged += one.unchanged;
-          synced.removed += one.removed;
-          synced.kept += one.kept;
-          synced.conflicts += one.conflicts;
-          synced.newKeywords += one.newKeywords;
-          for (auto* list : {&synced.duplicates, &synced.log, &synced.conflictLines}) {
-            const std::vector<std::string>& from = list == &synced.duplicates ? one.duplicates
-                                                   : list == &synced.log      ? one.log
-                                                                              : one.conflictLines;
-            list->insert(list->end(), from.begin(), from.end());
-          }
-        }
+        for (Vdir& vdir : vdirs) synced += ImportVdir(vdir, contacts, keywords);
         if (synced.added || synced.replaced || synced.filled || synced.removed)
           ReplaceAllRecords(contactFile, contacts.data(), static_cast<long>(contacts.size()));
       }

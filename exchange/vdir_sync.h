@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/contact_groups.h"
@@ -71,6 +72,16 @@ struct SyncCounts {
   std::vector<std::string> duplicates;  // added beside a contact of the same name
   std::vector<std::string> log;         // a line for each contact something happened to
   std::vector<std::string> conflictLines;  // "conflict: NAME: e-mail taken from the server"
+  // Another sync's counts added, its lines after these.
+  SyncCounts& operator+=(const SyncCounts& other) {
+    for (auto [to, from] : {std::pair{&added, other.added}, {&replaced, other.replaced}, {&filled, other.filled},
+                            {&unchanged, other.unchanged}, {&removed, other.removed}, {&kept, other.kept},
+                            {&conflicts, other.conflicts}, {&written, other.written}, {&newKeywords, other.newKeywords}})
+      *to += from;
+    for (auto [to, from] : {std::pair{&duplicates, &other.duplicates}, {&log, &other.log}, {&conflictLines, &other.conflictLines}})
+      to->insert(to->end(), from->begin(), from->end());
+    return *this;
+  }
 };
 
 // The cards' changes brought into `contacts` (every card readable) (in file order); keywords as ImportMerge

@@ -6,10 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_verbs.h"
 #include "platform/terminal.h"
-#include "tests/support/contact_fixtures.h"
-#include "tests/support/test_environment.h"
+#include "tests/exchange/verb_test_support.h"
 
 namespace {
 
@@ -35,34 +33,19 @@ std::string Line(const ContactRecord& r) {
   return line;
 }
 
-class ForeignFileTest : public ContactFileTest {
+class ForeignFileTest : public ExchangeVerbTest {
  protected:
-  void SetUp() override {
-    ContactFileTest::SetUp();
-    env_.Set("TZ", "UTC");
-    tzset();
-  }
-  void TearDown() override {
-    env_.Restore();
-    tzset();
-    ContactFileTest::TearDown();
-  }
   // The summary line of an import of the fixture, and the file's contacts as lines.
   std::string Import(const char* verb, const std::string& fixture, std::vector<std::string>& lines) {
     Store({});
     std::remove(dir_.File("KEYWORD.DAT").c_str());
     dir_.Write(fixture, Fixture(fixture));
-    std::string a = verb, b = fixture, program = "rolvane";
-    char* argv[] = {program.data(), a.data(), b.data()};
-    testing::internal::CaptureStdout();
-    const std::optional<int> status = RunExchangeVerb(3, argv);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(status, 0) << fixture;
+    const VerbRun run = Verb({verb, fixture});
+    EXPECT_EQ(run.status, 0) << fixture << ": " << run.err;
     lines.clear();
     for (const ContactRecord& r : Stored()) lines.push_back(Line(r));
-    return out;
+    return run.out;
   }
-  TestEnvironment env_;
 };
 
 struct Case {
