@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/files.h"
@@ -118,7 +119,8 @@ Bytes ReadWholeHostFile(const std::string& hostPath) {
 std::string ReadHostFile(const std::string& hostPath) { return ReadWholeHostFile<std::string>(hostPath); }
 
 
-HostFileReader::HostFileReader(LargeText whole) : path_("-"), whole_(std::move(whole)), isWhole_(true) {}
+HostFileReader::HostFileReader(LargeText whole)
+    : path_("-"), whole_(std::move(whole)), isWhole_(true), size_(whole_.size()) {}
 
 HostFileReader::HostFileReader(const std::string& hostPath) : path_(hostPath) { Open(); }
 
@@ -132,6 +134,7 @@ void HostFileReader::Open() {
     Close();
     throw DosError(dos::kPathFileAccessError, path_ + ": not a plain file");
   }
+  size_ = static_cast<std::size_t>(st.st_size);
 }
 
 void HostFileReader::Close() {
@@ -146,33 +149,29 @@ void HostFileReader::Rewind() {
   else if (lseek(fd_, 0, SEEK_SET) != 0) ThrowErrno(errno, path_);
 }
 
-bool HostFileReader::Append(std::string& to, std::size_t bytes) {
+std::size_t HostFileReader::Read(char* to, std::size_t bytes, bool& more) {
   if (isWhole_) {
     const std::size_t n = std::min(bytes, whole_.size() - at_);
-    to.append(whole_.data() + at_, n);
+    std::memcpy(to, whole_.data() + at_, n);
     at_ += n;
-    return at_ < whole_.size();
+    more = at_ < whole_.size();
+    return n;
   }
-  if (fd_ < 0) return false;
-  const std::size_t old = to.size();
-  to.resize(old + bytes);
+  more = false;
+  if (fd_ < 0) return 0;
   std::size_t done = 0;
   while (done < bytes) {
-    const ssize_t n = read(fd_, to.data() + old + done, bytes - done);
+    const ssize_t n = read(fd_, to + done, bytes - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int err = errno;
-      to.resize(old + done);
-      ThrowErrno(err, path_);
-    }
+    if (n < 0) ThrowErrno(errno, path_);
     if (n == 0) break;
     done += static_cast<std::size_t>(n);
   }
-  to.resize(old + done);
   // A file read to its end is closed, so that many files brought in at once hold no
   // descriptor each; Rewind opens it again.
   if (done < bytes) Close();
-  return done == bytes;
+  more = done == bytes;
+  return done;
 }
 
 void WriteHostFile(const std::string& hostPath, const std::string& bytes) {

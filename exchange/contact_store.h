@@ -46,10 +46,28 @@ class HostFileReader {
   HostFileReader(const HostFileReader&) = delete;
   HostFileReader& operator=(const HostFileReader&) = delete;
   void Rewind();
-  // Appends up to `bytes` more of the file to `to`; false once its end is reached.
-  bool Append(std::string& to, std::size_t bytes);
+  // The file's length when it was opened.
+  std::size_t Size() const { return size_; }
+  // Appends up to `bytes` more of the file to `to` (a string of any allocator); false
+  // once its end is reached.
+  template <class Text>
+  bool Append(Text& to, std::size_t bytes) {
+    const std::size_t old = to.size();
+    to.resize(old + bytes);
+    bool more = false;
+    std::size_t got = 0;
+    try {
+      got = Read(to.data() + old, bytes, more);
+    } catch (...) {
+      to.resize(old);
+      throw;
+    }
+    to.resize(old + got);
+    return more;
+  }
 
  private:
+  std::size_t Read(char* to, std::size_t bytes, bool& more);
   void Open();
   void Close();
   std::string path_;
@@ -57,5 +75,6 @@ class HostFileReader {
   LargeText whole_;  // read whole
   bool isWhole_ = false;
   std::size_t at_ = 0;
+  std::size_t size_ = 0;
 };
 void WriteHostFile(const std::string& hostPath, const std::string& bytes);

@@ -1,11 +1,9 @@
 #include "exchange/exchange_verbs.h"
 
 #include <dirent.h>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -14,7 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "exchange/csv.h"
 #include "exchange/exchange_error.h"
 #include "exchange/import_merge.h"
+#include "exchange/side_by_side.h"
 #include "exchange/vcard_reader.h"
 #include "exchange/vdir_sync.h"
 #include "platform/files.h"
@@ -80,15 +78,6 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The processors this process may run on (a taskset or a container's CPU set leaves it
-// fewer than the machine has); more threads than that only take turns.
-std::size_t UsableProcessors() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return static_cast<std::size_t>(CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
-
 // Where a piece of a vCard file may end: before a BEGIN:VCARD line that does not go on
 // a quoted-printable line (whose "=" at the end joins the next line to it).
 std::size_t PieceEnd(std::string_view text, std::size_t from) {
@@ -117,21 +106,30 @@ struct FirstReading {
   std::vector<std::string> leftOut;  // what is said of the cards left out, once the file is known to be read
 };
 
-// The cards of a vCard file, read a window at a time, each window's pieces side by side
-// (each starting at a card). The first reading (`first` given) reports the cards left
-// out and the first fault in the file, as reading it from the top would find it, and
-// finds the groups; the second hands each piece's contacts in file order to `batch`.
+// How much of a CSV file brought in is held at once: a sixteenth of it, between 16 KB
+// and 1 MB, so that a small file is not held several times over and a large one is read
+// in few calls.
+std::size_t CsvTextAtOnce(std::size_t fileSize) { return std::clamp<std::size_t>(fileSize / 16, 16 << 10, 1 << 20); }
+
+// The cards of a vCard file, read in pieces (each starting at a card) worked on side by
+// side, a few at a time. The first reading (`first` given) reports the cards left out
+// and the first fault in the file, as reading it from the top would find it, and finds
+// the groups; the second hands each piece's contacts in file order to `batch`.
 void ReadContactCards(const std::string& file, HostFileReader& source, FirstReading* first, ImportTally& tally,
                       const std::function<void(ImportedBatch&)>& batch) {
-  // Pieces at once: a few processors' worth, more for the first reading, which keeps
-  // little of what it reads (each thread more holds memory of its own while it reads,
-  // and the second reading's threads run beside the contact file's records); the text
-  // they hold together stays the same whatever their number.
-  constexpr std::size_t kTextAtOnce = 1 << 20;
-  const std::size_t kPiecesAtOnce = std::min<std::size_t>(UsableProcessors(), first ? 8 : 5);
-  const std::size_t kPiece = std::max<std::size_t>(kTextAtOnce / kPiecesAtOnce, 64 << 10);
+  // Threads: a few processors' worth, more for the first reading, which keeps little of
+  // what it reads. The text held at once, in pieces of kPiece or a little more, about two
+  // a thread: for the first reading half the file, in pieces of 32 KB or more; for the
+  // second, whose contacts wait beside the contact file's records until they are merged,
+  // a sixteenth of it, in pieces of 8 KB or more; at least 64 KB, so that a small file
+  // is still read side by side, and at most 1 MB.
+  const std::size_t threads = std::min<std::size_t>(UsableProcessors(), first ? 8 : 5);
+  const std::size_t atOnce = std::clamp<std::size_t>(source.Size() / (first ? 2 : 16), 64 << 10, 1 << 20);
+  const std::size_t kPiece = std::max<std::size_t>(atOnce / (2 * threads), first ? 32 << 10 : 8 << 10);
+  constexpr std::size_t kAhead = 4 << 10;  // read past a piece's length to find the card after it
+  using Text = std::basic_string<char, std::char_traits<char>, PageAllocator<char>>;
   struct Piece {
-    std::string_view text;
+    Text text;
     long lines = 0;
     ImportedBatch contacts;
     ImportTally tally;
@@ -140,112 +138,118 @@ void ReadContactCards(const std::string& file, HostFileReader& source, FirstRead
     std::vector<std::string> contactUids;
     std::optional<ExchangeError> error;  // its line counted from the piece's first
     std::vector<std::pair<ExchangeError, bool>> bad;  // cards passed over, and text between cards
+    // Ready for the next piece of text, its room kept.
+    void Clear() {
+      text.clear();
+      lines = 0;
+      contacts.clear();
+      tally = {};
+      groups.clear();
+      ours = false;
+      contactUids.clear();
+      error.reset();
+      bad.clear();
+    }
   };
   const bool wantUids = first && first->contactUids;
   source.Rewind();
-  std::string text;
-  std::size_t pos = 0;
+  Text ahead;  // read, not yet in a piece
+  std::size_t searched = 0;  // where a card after the piece is still to be looked for
   bool more = true;
+  // A piece ends before the first card that begins kPiece bytes or more into it (a card
+  // longer than that makes the piece longer), or with the file.
+  auto cut = [&](Piece& piece) {
+    for (;;) {
+      const std::size_t end = ahead.size() > kPiece ? PieceEnd(ahead, std::max(kPiece, searched)) : ahead.size();
+      if (end < ahead.size() || !more) {
+        if (ahead.empty()) return false;
+        piece.Clear();
+        piece.text.assign(ahead, end);
+        piece.text.swap(ahead);
+        piece.text.resize(end);
+        searched = 0;
+        return true;
+      }
+      if (ahead.size() > kPiece) searched = ahead.size() - std::string_view("\nBEGIN:VCARD").size();
+      if (ahead.capacity() < kPiece + kAhead) ahead.reserve(kPiece + kAhead);
+      more = source.Append(ahead, ahead.size() < kPiece ? kPiece - ahead.size() : std::max(kAhead, ahead.size() - kPiece));
+    }
+  };
+  auto work = [&](Piece& piece) {
+    piece.lines = static_cast<long>(std::count(piece.text.begin(), piece.text.end(), '\n'));
+    if (!first) {
+      // Room for every card the piece seems to hold, so that none is moved twice.
+      std::size_t begins = 0;
+      for (std::size_t at = piece.text.find("BEGIN:VCARD"); at != std::string::npos;
+           at = piece.text.find("BEGIN:VCARD", at + 11))
+        ++begins;
+      piece.contacts.reserve(begins);
+    }
+    try {
+      ReadVCards(
+          piece.text,
+          [&](const VCard& card) {
+            ContactGroup group;
+            if (GroupOfVCard(card, group)) {
+              if (!first) return;
+              piece.groups.push_back(std::move(group));
+              ++piece.tally.groups;
+              return;
+            }
+            if (first) {
+              CardFacts facts = FactsOfCard(card);
+              piece.ours = piece.ours || facts.uid.starts_with(kUidPrefix);
+              ContactRecord record;
+              ImportTally unused;
+              if (wantUids && !facts.uid.empty() && ContactOfVCard(card, record, unused))
+                piece.contactUids.push_back(GroupMemberUid(facts.uid));
+              return;
+            }
+            ImportedContact& in = piece.contacts.emplace_back();
+            piece.tally.notes = verbose ? &in.notes : nullptr;
+            if (!ContactOfVCard(card, in.record, piece.tally)) {
+              piece.contacts.pop_back();
+              return;
+            }
+            CardFacts facts = FactsOfCard(card);
+            in.uid = std::move(facts.uid);
+            in.saysClass = facts.saysClass;
+            in.nameExact = facts.nameExact;
+          },
+          [&piece](const ExchangeError& fault, bool card) { piece.bad.emplace_back(fault, card); });
+    } catch (const ExchangeError& e) {
+      piece.error.emplace(e);
+    }
+  };
   long firstLine = 1;
-  for (;;) {
-    while (more && text.size() - pos < (kPiecesAtOnce + 1) * kPiece) more = source.Append(text, kPiece);
-    std::vector<Piece> pieces;
-    while (pieces.size() < kPiecesAtOnce && pos < text.size()) {
-      std::size_t end = text.size();
-      if (pos + kPiece < text.size()) end = PieceEnd(text, pos + kPiece);
-      if (end == text.size() && more) break;  // where it ends is still to be read
-      Piece& piece = pieces.emplace_back();
-      piece.text = std::string_view(text).substr(pos, end - pos);
-      pos = end;
-    }
-    if (pieces.empty()) {
-      if (!more) break;
-      more = source.Append(text, kPiece);  // a card longer than a window
-      continue;
-    }
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-      for (std::size_t i; (i = next++) < pieces.size();) {
-        Piece& piece = pieces[i];
-        piece.lines = static_cast<long>(std::count(piece.text.begin(), piece.text.end(), '\n'));
-        if (!first) {
-          // Room for every card the piece seems to hold, so that none is moved twice.
-          std::size_t begins = 0;
-          for (std::size_t at = piece.text.find("BEGIN:VCARD"); at != std::string_view::npos;
-               at = piece.text.find("BEGIN:VCARD", at + 11))
-            ++begins;
-          piece.contacts.reserve(begins);
-        }
-        try {
-          ReadVCards(
-              piece.text,
-              [&](const VCard& card) {
-                ContactGroup group;
-                if (GroupOfVCard(card, group)) {
-                  if (!first) return;
-                  piece.groups.push_back(std::move(group));
-                  ++piece.tally.groups;
-                  return;
-                }
-                if (first) {
-                  CardFacts facts = FactsOfCard(card);
-                  piece.ours = piece.ours || facts.uid.starts_with(kUidPrefix);
-                  ContactRecord record;
-                  ImportTally unused;
-                  if (wantUids && !facts.uid.empty() && ContactOfVCard(card, record, unused))
-                    piece.contactUids.push_back(GroupMemberUid(facts.uid));
-                  return;
-                }
-                ImportedContact& in = piece.contacts.emplace_back();
-                piece.tally.notes = verbose ? &in.notes : nullptr;
-                if (!ContactOfVCard(card, in.record, piece.tally)) {
-                  piece.contacts.pop_back();
-                  return;
-                }
-                CardFacts facts = FactsOfCard(card);
-                in.uid = std::move(facts.uid);
-                in.saysClass = facts.saysClass;
-                in.nameExact = facts.nameExact;
-              },
-              [&piece](const ExchangeError& fault, bool card) { piece.bad.emplace_back(fault, card); });
-        } catch (const ExchangeError& e) {
-          piece.error.emplace(e);
-        }
+  auto handOn = [&](Piece& piece) {
+    if (piece.error)  // no vCard at all
+      throw VerbFailure(file + ":" + std::to_string(firstLine + piece.error->line() - 1) + ": " + piece.error->what());
+    if (first) {
+      for (const auto& [fault, card] : piece.bad) {
+        first->leftOut.push_back("rolvane: " + file + ":" + std::to_string(firstLine + fault.line() - 1) + ": " +
+                                 fault.what() + (card ? " (card left out)" : " (passed over)"));
+        tally.refused += card;
       }
-    };
-    const std::size_t threads = std::min<std::size_t>({pieces.size(), UsableProcessors(), kPiecesAtOnce});
-    std::vector<std::thread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-    work();
-    for (std::thread& h : helpers) h.join();
-    for (Piece& piece : pieces) {
-      if (piece.error)  // no vCard at all
-        throw VerbFailure(file + ":" + std::to_string(firstLine + piece.error->line() - 1) + ": " + piece.error->what());
-      if (first) {
-        for (const auto& [fault, card] : piece.bad) {
-          first->leftOut.push_back("rolvane: " + file + ":" + std::to_string(firstLine + fault.line() - 1) + ": " +
-                                   fault.what() + (card ? " (card left out)" : " (passed over)"));
-          tally.refused += card;
-        }
-        for (ContactGroup& g : piece.groups) first->groups->push_back(std::move(g));
-        first->ours = first->ours || piece.ours;
-        if (wantUids)
-          for (std::string& uid : piece.contactUids) first->contactUids->insert(std::move(uid));
-      } else {
-        batch(piece.contacts);
-      }
-      tally += piece.tally;
-      firstLine += piece.lines;
+      for (ContactGroup& g : piece.groups) first->groups->push_back(std::move(g));
+      first->ours = first->ours || piece.ours;
+      if (wantUids)
+        for (std::string& uid : piece.contactUids) first->contactUids->insert(std::move(uid));
+    } else {
+      batch(piece.contacts);
     }
-    text.erase(0, pos);
-    pos = 0;
-  }
+    tally += piece.tally;
+    firstLine += piece.lines;
+  };
+  std::vector<Piece> pieces(std::max<std::size_t>(atOnce / kPiece, 1));
+  for (Piece& piece : pieces) piece.text.reserve(kPiece + kAhead);
+  SideBySide(threads, pieces, cut, work, handOn);
 }
 
 // The text of a CSV file a window at a time, each ending at a line end (or the file's),
 // its UTF-8 mark left out; in Windows code page 1252 when `windows`.
 void ForEachCsvWindow(HostFileReader& source, bool windows, const std::function<void(std::string_view)>& each) {
-  constexpr std::size_t kWindow = 1 << 20;
+  const std::size_t kWindow = CsvTextAtOnce(source.Size());
   source.Rewind();
   std::string text;
   bool more = true, top = true;

@@ -46,17 +46,22 @@ void FreeImage(FileImage& image) {
   image.size = image.capacity = 0;
 }
 
-void* AllocateLarge(std::size_t bytes) {
-  if (bytes < kHugePage) return ::operator new(bytes);
-  const std::size_t capacity = RoundedCapacity(bytes);
+void* AllocatePages(std::size_t bytes) {
+  const std::size_t capacity = RoundedCapacity(bytes > 0 ? bytes : 1);
   void* p = mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   Advise(static_cast<char*>(p), capacity);
   return p;
 }
 
+void FreePages(void* p, std::size_t bytes) {
+  if (p) munmap(p, RoundedCapacity(bytes > 0 ? bytes : 1));
+}
+
+void* AllocateLarge(std::size_t bytes) { return bytes < kHugePage ? ::operator new(bytes) : AllocatePages(bytes); }
+
 void FreeLarge(void* p, std::size_t bytes) {
   if (!p) return;
   if (bytes < kHugePage) ::operator delete(p);
-  else munmap(p, RoundedCapacity(bytes));
+  else FreePages(p, bytes);
 }

@@ -28,17 +28,33 @@ void FreeImage(FileImage& image);
 void* AllocateLarge(std::size_t bytes);
 void FreeLarge(void* p, std::size_t bytes);
 
-// An allocator for containers of many records or a whole file's text.
-template <class T>
-struct LargeAllocator {
+// Memory straight from the kernel whatever its size, given back to it when freed: for the
+// buffers a long piece of work uses over and over and drops at its end, which the
+// ordinary heap would go on holding once they are freed.
+void* AllocatePages(std::size_t bytes);
+void FreePages(void* p, std::size_t bytes);
+
+// A container's memory taken and given back by one of the pairs above.
+template <class T, void* (*Take)(std::size_t), void (*Give)(void*, std::size_t)>
+struct BufferAllocator {
   using value_type = T;
-  LargeAllocator() = default;
   template <class U>
-  LargeAllocator(const LargeAllocator<U>&) {}
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateLarge(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) { FreeLarge(p, n * sizeof(T)); }
+  struct rebind {
+    using other = BufferAllocator<U, Take, Give>;
+  };
+  BufferAllocator() = default;
   template <class U>
-  bool operator==(const LargeAllocator<U>&) const {
+  BufferAllocator(const BufferAllocator<U, Take, Give>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(Take(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { Give(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BufferAllocator<U, Take, Give>&) const {
     return true;
   }
 };
+// For containers of many records or a whole file's text.
+template <class T>
+using LargeAllocator = BufferAllocator<T, AllocateLarge, FreeLarge>;
+// For the buffers a long piece of work reuses.
+template <class T>
+using PageAllocator = BufferAllocator<T, AllocatePages, FreePages>;

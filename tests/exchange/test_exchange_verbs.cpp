@@ -2,8 +2,11 @@
 // mail client's query.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/files.h"
@@ -266,6 +269,50 @@ TEST_F(ExchangeVerbTest, ABadCardIsLeftOutAndTheOthersComeIn) {
   EXPECT_EQ(stored[1].lastName.Trimmed(), "Four");
   EXPECT_EQ(stored[2].lastName.Trimmed(), "One");
   EXPECT_EQ(stored[3].lastName.Trimmed(), "Three");
+}
+
+// A file many times longer than the pieces it is read in, side by side: cards whose
+// quoted-printable note goes on to a line that begins BEGIN:VCARD, cards that carry an
+// agent's card, now and then a bad one, wherever a piece happens to end. Every card
+// comes in once, in order, and each fault is named by its line in the whole file.
+TEST_F(ExchangeVerbTest, AFileReadInPiecesComesInWholeWithItsFaultsLines) {
+  std::string vcf, err;
+  std::vector<std::pair<std::string, std::string>> contacts;  // name, note
+  long line = 1, bad = 0;
+  for (int i = 0; i < 4000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Name%05d", i);
+    std::string card;
+    if (i % 400 == 399) {
+      card = "BEGIN:VCARD\r\nVERSION:3.0\r\nFN;CHARSET=X-NONE-42:x\r\nEND:VCARD\r\n";
+      err += "rolvane: in.vcf:" + std::to_string(line + 2) + ": the character set X-NONE-42 is not supported (card left out)\n";
+      ++bad;
+    } else if (i % 3 == 1) {
+      card = std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nN:") + name +
+             ";Pat;;;\r\nNOTE;ENCODING=QUOTED-PRINTABLE:first=\r\nBEGIN:VCARD goes on\r\nEND:VCARD\r\n";
+    } else if (i % 3 == 2) {
+      card = std::string("BEGIN:VCARD\r\nVERSION:2.1\r\nN:") + name +
+             ";Pat;;;\r\nAGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Agent;Al;;;\r\nEND:VCARD\r\nEND:VCARD\r\n";
+    } else {
+      card = Card(std::string("N:") + name + ";Pat;;;\r\n");
+    }
+    if (i % 400 != 399) contacts.emplace_back(name, i % 3 == 1 ? "firstBEGIN:VCARD goes on" : "");
+    line += static_cast<long>(std::count(card.begin(), card.end(), '\n'));
+    vcf += card;
+  }
+  ASSERT_GT(vcf.size(), 300000u);  // dozens of pieces
+  dir_.Write("in.vcf", vcf);
+  const VerbRun run = Verb({"--import-vcard", "in.vcf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(run.out, "rolvane: 3990 added, 0 replaced, 0 filled, 0 skipped (not newer), 1330 dropped (no place in "
+                     "a contact), " + std::to_string(bad) + " refused\n");
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), contacts.size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    ASSERT_EQ(stored[i].lastName.Trimmed(), contacts[i].first) << i;
+    EXPECT_EQ(stored[i].notes1.Trimmed(), contacts[i].second) << contacts[i].first;
+  }
 }
 
 // "-" is standard output for an export (the summary going to standard error) and
