@@ -1,5 +1,5 @@
-// Going through every record of an open contact file in large blocks, as every whole-file
-// pass does.
+// Going through every record of an open contact file a block at a time, as every
+// whole-file pass does.
 #pragma once
 
 #include <algorithm>
@@ -14,7 +14,7 @@
 // termination signal stops it.
 template <class Visit>
 long VisitRecords(FileNumber file, Visit visit) {
-  constexpr long kBlock = 4096;
+  const long kBlock = RecordsAtOnce(file);
   const long count = RecordCount(file);
   std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(kBlock, count)));
   LongWork work;

@@ -24,9 +24,6 @@ namespace {
 
 // DOS's number for running out of memory, which has no message of its own here.
 constexpr int kOutOfMemory = 7;
-// Records read at a time from the source and from the work file.
-constexpr long kBlock = 4096;
-
 struct MergeChoice {
   std::string drive;      // the key typed, then ":"
   std::string extension;  // ".MER" or ".BAK"
@@ -148,7 +145,7 @@ MergeCounts MergeSourceInto(FileNumber source, FileNumber work, ContactMerger& m
   LongWork progress([&] {
     if (looked) ShowProgress(shown);
   });
-  const long last = RecordCount(source);
+  const long last = RecordCount(source), kBlock = static_cast<long>(block.size());
   for (long first = 1; first <= last; first += kBlock) {
     const long n = std::min(kBlock, last - first + 1);
     ReadRecords(source, first, n, block.data());
@@ -190,7 +187,9 @@ Merged MergeContacts(const MergeChoice& choice) {
   const long current = RecordCount(contacts), last = RecordCount(source);
   CopyRecords(contacts, 1, current, work);
   ContactMerger merger(choice.replaceIfNewer, static_cast<std::size_t>(current));
-  std::vector<ContactRecord> block(static_cast<std::size_t>(std::min<long>(kBlock, std::max(current, last))));
+  // Records read at a time from the source and from the work file.
+  const long kBlock = std::max(RecordsAtOnce(contacts), RecordsAtOnce(source));
+  std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(kBlock, std::max(current, last))));
   for (long first = 1; first <= current; first += kBlock) {
     const long n = std::min(kBlock, current - first + 1);
     ReadRecords(work, first, n, block.data());

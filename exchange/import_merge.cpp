@@ -26,8 +26,8 @@ Field<14>* KeywordSlots(ContactRecord& r, int i) {
 std::vector<long> InsertionOrder(std::size_t keptCount, const std::function<std::string(std::size_t)>& keptKey,
                                  std::vector<std::string> placingKeys) {
   std::vector<long> order;
-  order.reserve(keptCount + placingKeys.size());
   if (placingKeys.empty()) {
+    order.reserve(keptCount);
     for (std::size_t i = 0; i < keptCount; ++i) order.push_back(static_cast<long>(i));
     return order;
   }
@@ -36,24 +36,25 @@ std::vector<long> InsertionOrder(std::size_t keptCount, const std::function<std:
     runningMax[i] = keptKey(i);
     if (i && runningMax[i] < runningMax[i - 1]) runningMax[i] = runningMax[i - 1];
   }
+  // Each placed one by the record it goes in front of and its own number, its key looked
+  // up where it is: a merge of many holds each key once.
   struct Placed {
     std::size_t place;
-    std::string key;
     std::size_t order;
   };
   std::vector<Placed> placed;
   placed.reserve(placingKeys.size());
   for (std::size_t j = 0; j < placingKeys.size(); ++j) {
-    std::string& key = placingKeys[j];
-    const std::size_t place =
-        static_cast<std::size_t>(std::lower_bound(runningMax.begin(), runningMax.end(), key) - runningMax.begin());
-    placed.push_back({place, std::move(key), j});
+    const std::size_t place = static_cast<std::size_t>(
+        std::lower_bound(runningMax.begin(), runningMax.end(), placingKeys[j]) - runningMax.begin());
+    placed.push_back({place, j});
   }
-  std::vector<std::string>().swap(placingKeys);
   std::vector<std::string>().swap(runningMax);
   // Before the same record, the later of two equal keys was inserted in front. New
   // contacts mostly come in order already; then only runs of equal ones turn round.
-  auto before = [](const Placed& a, const Placed& b) { return a.place != b.place ? a.place < b.place : a.key < b.key; };
+  auto before = [&](const Placed& a, const Placed& b) {
+    return a.place != b.place ? a.place < b.place : placingKeys[a.order] < placingKeys[b.order];
+  };
   if (std::is_sorted(placed.begin(), placed.end(), before)) {
     for (auto run = placed.begin(); run != placed.end();) {
       const auto end = std::find_if(run + 1, placed.end(), [&](const Placed& p) { return before(*run, p); });
@@ -66,6 +67,8 @@ std::vector<long> InsertionOrder(std::size_t keptCount, const std::function<std:
       return a.order > b.order;
     });
   }
+  std::vector<std::string>().swap(placingKeys);
+  order.reserve(keptCount + placed.size());
   std::size_t next = 0;
   for (std::size_t i = 0; i <= keptCount; ++i) {
     while (next < placed.size() && placed[next].place == i)
@@ -176,7 +179,7 @@ ImportMerge::ImportMerge(FileNumber contacts, std::vector<KeywordRecord>& keywor
       used_(static_cast<std::size_t>(stored_), false) {
   // The records of each key, chained in file order from the first.
   char key[kDuplicateKeyLength];
-  constexpr long kBlock = 4096;
+  const long kBlock = RecordsAtOnce(file_);
   std::vector<ContactRecord> block(static_cast<std::size_t>(std::min(stored_, kBlock)));
   for (long first = 0; first < stored_; first += kBlock) {
     const long n = std::min(kBlock, stored_ - first);

@@ -29,6 +29,7 @@ constexpr int kBadRecordNumber = 63;
 // DOS numbers records from 1 to 2^31 - 1; the limit also keeps every offset in range.
 constexpr long kMostRecordNumber = 2147483647L;
 constexpr std::size_t kMostReadAhead = 256 * 1024;
+constexpr std::size_t kLeastReadAhead = 16 * 1024;
 
 // One per host file, however many file numbers use it. Until the first write, reads go
 // to the disk as asked (reading further ahead only while the reads are sequential);
@@ -101,14 +102,17 @@ std::size_t ReadAt(const OpenFile& f, char* buffer, std::size_t size, long long 
   return done;
 }
 
-// Reads from the disk, through a window that doubles while reads follow one another.
-// A read larger than the window could be goes straight to the caller, so that a large
-// file is never held twice.
+// Reads from the disk, through a window that doubles while reads follow one another,
+// up to an eighth of the file (a small file is not held again beside what it is read
+// into) and 256 KB. A read larger than the window could be goes straight to the caller,
+// so that a large file is never held twice.
 std::size_t ReadThroughWindow(OpenFile& f, char* out, std::size_t bytes, long long offset) {
-  if (bytes > kMostReadAhead) return ReadAt(f, out, bytes, offset);
+  const std::size_t most =
+      std::clamp<std::size_t>(static_cast<std::size_t>(std::max(f.diskLength, 0LL)) / 8, kLeastReadAhead, kMostReadAhead);
+  if (bytes > most) return ReadAt(f, out, bytes, offset);
   long long windowEnd = f.windowStart + static_cast<long long>(f.window.size());
   if (offset < f.windowStart || offset + static_cast<long long>(bytes) > windowEnd) {
-    f.readAhead = offset == windowEnd ? std::min(std::max(2 * f.readAhead, 2 * bytes), kMostReadAhead) : 0;
+    f.readAhead = offset == windowEnd ? std::min(std::max(2 * f.readAhead, 2 * bytes), most) : 0;
     std::size_t wanted = std::max(bytes, f.readAhead);
     f.window.resize(std::min<long long>(wanted, std::max(f.diskLength - offset, 0LL)));
     f.window.resize(ReadAt(f, f.window.data(), f.window.size(), offset));
@@ -491,6 +495,8 @@ long RecordCount(FileNumber file) {
   Channel& c = ChannelOf(file);
   return static_cast<long>(Length(*c.file) / static_cast<long long>(c.recordLength));
 }
+
+long RecordsAtOnce(FileNumber file) { return std::clamp(RecordCount(file) / 16, 16L, 4096L); }
 
 void ReadRecord(FileNumber file, long n, void* buffer) { ReadRecords(file, n, 1, buffer); }
 

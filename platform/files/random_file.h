@@ -29,6 +29,10 @@ FileNumber CreateRandom(const std::string& dosPath, std::size_t recordLength);
 std::string ScratchNameOfThisCopy(const std::string& dosPath);
 // Whole records in the file; a partial tail is kept but never counted.
 long RecordCount(FileNumber file);
+// How many records a pass over the whole file reads at a time: a sixteenth of them, at
+// least 16 and at most 4096, so that a small file is not held a second time beside
+// itself and a large one is read in few calls.
+long RecordsAtOnce(FileNumber file);
 // Reads record n into `buffer` (recordLength bytes); past the end it is all zero bytes.
 void ReadRecord(FileNumber file, long n, void* buffer);
 // Writes record n from `buffer`; n = RecordCount + 1 appends. Writing further out fills
