@@ -44,6 +44,11 @@ void LockForChange(const std::string& hostPath, ChangeLock& lock);
 // conflict (70), one open here refused (55). A directory there is refused (75).
 void ClearNameForNewFile(const std::string& hostPath);
 
+// A new hidden temporary beside `target` (".NAME.rvtmp.HOST.PID.N": the tidying of a
+// later run takes it away once this process has ended), opened for reading and writing
+// with `mode`; its path in `temp`. Throws DosError.
+int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& temp);
+
 // Whether this process has the host file (device, inode) open for random access.
 bool IsOpenHere(dev_t device, ino_t inode);
 // Its length as this process sees it (the in-memory image may be ahead of the disk),

@@ -395,7 +395,51 @@ struct Locked {
   std::string source, target;
   struct stat sourceStat;
   ChangeLock sourceLock, targetLock;
+  std::string copy;  // the source copied beside a target on another file system
 };
+
+// Copies `in` to `out` from where each stands; 0 or the errno of the failure.
+int CopyBytes(int in, int out) {
+  std::vector<char> buffer(1 << 20);
+  for (;;) {
+    const ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : 0;
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+      if (w < 0 && errno != EINTR) return errno;
+      if (w > 0) done += w;
+    }
+  }
+}
+
+// A rename cannot cross file systems (a data file that is a link to another disk): the
+// replacement is copied into a temporary beside its target, flushed, with the owner and
+// mode it was given. Returns the copy's path; throws DosError, leaving no copy.
+std::string CopyBeside(const std::string& source, const std::string& target, const struct stat& as) {
+  const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) ThrowErrno(errno, source);
+  std::string copy;
+  int out = -1;
+  try {
+    out = CreateTemporaryBeside(target, 0600, copy);
+  } catch (...) {
+    close(in);
+    throw;
+  }
+  int err = CopyBytes(in, out);
+  if (fchown(out, as.st_uid, as.st_gid) != 0 && fchown(out, static_cast<uid_t>(-1), as.st_gid) != 0) {
+  }
+  if (err == 0 && fchmod(out, as.st_mode & 07777) != 0) err = errno;
+  if (err == 0 && fsync(out) != 0) err = errno;
+  close(in);
+  if (close(out) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    unlink(copy.c_str());
+    ThrowErrno(err, source + " -> " + copy);
+  }
+  return copy;
+}
 
 void Replace(const std::vector<FileReplacement>& replacements) {
   std::vector<std::unique_ptr<Locked>> all;
@@ -435,15 +479,31 @@ void Replace(const std::vector<FileReplacement>& replacements) {
       }
       if (chmod(l.source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, l.source);
     }
-    renames.push_back({l.source, l.target});
+    struct stat targetDir;
+    if (stat(HostDirectoryOf(l.target).c_str(), &targetDir) == 0 && targetDir.st_dev != l.sourceStat.st_dev) {
+      struct stat made;
+      if (stat(l.source.c_str(), &made) != 0) ThrowErrno(errno, l.source);
+      l.copy = CopyBeside(l.source, l.target, made);
+      renames.push_back({l.copy, l.target});
+    } else {
+      renames.push_back({l.source, l.target});
+    }
   }
   try {
     RenameTogether(renames);
   } catch (int err) {
+    // A copy not renamed goes; one an intent record names is the next run's to finish.
+    if (renames.size() == 1)
+      for (const auto& l : all)
+        if (!l->copy.empty()) unlink(l->copy.c_str());
     ThrowErrno(err, renames.front().from + " -> " + renames.front().to);
   }
-  for (const auto& l : all)
+  for (const auto& l : all) {
+    // A source copied across is taken away as a rename would have (one that stays is a
+    // scratch file, made anew when next needed).
+    if (!l->copy.empty()) unlink(l->source.c_str());
     if (HostDirectoryOf(l->source) != HostDirectoryOf(l->target)) SyncDirectory(HostDirectoryOf(l->source));
+  }
 }
 
 }  // namespace
@@ -494,22 +554,7 @@ void CopyAsNewFile(const std::string& source, const std::string& target) {
     close(in);
     ThrowErrno(err, target);
   }
-  std::vector<char> buffer(1 << 20);
-  int err = 0;
-  for (;;) {
-    ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n < 0) err = errno;
-      break;
-    }
-    for (ssize_t done = 0; done < n && err == 0;) {
-      ssize_t w = write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno != EINTR) err = errno;
-      if (w > 0) done += w;
-    }
-    if (err != 0) break;
-  }
+  int err = CopyBytes(in, out);
   if (err == 0 && fsync(out) != 0) err = errno;
   close(in);
   if (close(out) != 0 && err == 0) err = errno;

@@ -176,6 +176,21 @@ void WriteAll(int fd, const char* data, std::size_t size) {
   }
 }
 
+}  // namespace
+
+int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& temp) {
+  const std::string dir = HostDirectoryOf(target);
+  const std::string prefix = "." + target.substr(target.rfind('/') + 1) + ".rvtmp." + ThisHost() + ".";
+  for (;;) {
+    temp = (dir == "/" ? "" : dir) + "/" + prefix + std::to_string(getpid()) + "." + std::to_string(++tempCounter);
+    const int fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST) ThrowErrno(errno, temp, errno == ENOENT);
+  }
+}
+
+namespace {
+
 void DiscardPrepared(OpenFile& f) {
   if (f.preparedFd < 0) return;
   close(f.preparedFd);
@@ -191,19 +206,10 @@ void DiscardPrepared(OpenFile& f) {
 void Prepare(OpenFile& f) {
   DiscardPrepared(f);
   std::string target = f.fresh ? f.hostPath : FollowLinks(f.hostPath);
-  std::string dir = HostDirectoryOf(target);
-  TidyDirectoryOnce(dir);
-  std::string name = target.substr(target.rfind('/') + 1);
-  const std::string prefix = "." + name + ".rvtmp." + ThisHost() + ".";
+  TidyDirectoryOnce(HostDirectoryOf(target));
   std::string temp;
-  int fd;
-  for (;;) {
-    temp = (dir == "/" ? "" : dir) + "/" + prefix + std::to_string(getpid()) + "." + std::to_string(++tempCounter);
-    // A file not there yet gets what a file made there would (0666 less the umask).
-    fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, f.absent ? 0666 : 0600);
-    if (fd >= 0) break;
-    if (errno != EEXIST) ThrowErrno(errno, temp, errno == ENOENT);
-  }
+  // A file not there yet gets what a file made there would (0666 less the umask).
+  const int fd = CreateTemporaryBeside(target, f.absent ? 0666 : 0600, temp);
   try {
     WriteAll(fd, f.image.data, f.image.size);
     if (!f.absent) {

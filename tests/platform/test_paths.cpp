@@ -2,9 +2,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/files/append_file.h"
 #include "platform/files/paths.h"
 #include "tests/platform/files_fixture.h"
+#include "tests/support/small_disk.h"
 
 namespace {
 
@@ -168,6 +175,36 @@ TEST_F(PathsTest, ReplaceIsOneRenameKeepingTheTargetsModeAndLink) {
   Write("x.dat", "x");
   ReplaceFile("x.dat", "fresh.dat");  // no target yet
   EXPECT_EQ(Read("fresh.dat"), "x");
+}
+
+// Data files that are links to another disk: a rename cannot cross to it, so the new
+// content goes in by a copy beside each target, renamed in place; nothing stays beside.
+TEST_F(PathsTest, AReplacementGoesInAcrossDisks) {
+  SmallDisk disk(Host("other"), "size=1m");
+  if (!disk.mounted()) GTEST_SKIP() << "another disk needs root to mount a tmpfs";
+  Write("other/CONTACT.DAT", "old contacts");
+  Write("other/KEYWORD.DAT", "old keywords");
+  ASSERT_EQ(chmod(Host("other/CONTACT.DAT").c_str(), 0640), 0);
+  ASSERT_EQ(symlink(Host("other/CONTACT.DAT").c_str(), Host("CONTACT.DAT").c_str()), 0);
+  ASSERT_EQ(symlink(Host("other/KEYWORD.DAT").c_str(), Host("KEYWORD.DAT").c_str()), 0);
+  Write("temp.$$$", "new contacts");
+  ReplaceFile("temp.$$$", "CONTACT.DAT");
+  Write("temp.$$$", "newer contacts");
+  Write("tempkeys.$$$", "new keywords");
+  ReplaceFiles({{"temp.$$$", "CONTACT.DAT", std::nullopt}, {"tempkeys.$$$", "KEYWORD.DAT", std::nullopt}});
+  EXPECT_EQ(Read("other/CONTACT.DAT"), "newer contacts");
+  EXPECT_EQ(Read("other/KEYWORD.DAT"), "new keywords");
+  struct stat st;
+  ASSERT_EQ(lstat(Host("CONTACT.DAT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(Host("CONTACT.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_FALSE(FileExists("temp.$$$"));
+  EXPECT_FALSE(FileExists("tempkeys.$$$"));
+  std::vector<std::string> beside;
+  for (const auto& e : std::filesystem::directory_iterator(Host("other"))) beside.push_back(e.path().filename());
+  std::sort(beside.begin(), beside.end());
+  EXPECT_EQ(beside, (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
 }
 
 TEST_F(PathsTest, AFileOpenHereIsNotDeletedOrReplacedUnderneath) {
