@@ -413,6 +413,20 @@ int CopyBytes(int in, int out) {
   }
 }
 
+// Copies `in` into the new file `out` (made at `made`), flushed, unless `err` says a
+// step before failed; both are closed. On a failure the new file goes and DosError is
+// thrown.
+void FillNewFile(int in, int out, const std::string& source, const std::string& made, int err = 0) {
+  if (err == 0) err = CopyBytes(in, out);
+  if (err == 0 && fsync(out) != 0) err = errno;
+  close(in);
+  if (close(out) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    unlink(made.c_str());
+    ThrowErrno(err, source + " -> " + made);
+  }
+}
+
 // A rename cannot cross file systems (a data file that is a link to another disk): the
 // replacement is copied into a temporary beside its target, flushed, with the owner and
 // mode it was given. Returns the copy's path; throws DosError, leaving no copy.
@@ -427,17 +441,9 @@ std::string CopyBeside(const std::string& source, const std::string& target, con
     close(in);
     throw;
   }
-  int err = CopyBytes(in, out);
   if (fchown(out, as.st_uid, as.st_gid) != 0 && fchown(out, static_cast<uid_t>(-1), as.st_gid) != 0) {
   }
-  if (err == 0 && fchmod(out, as.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && fsync(out) != 0) err = errno;
-  close(in);
-  if (close(out) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    unlink(copy.c_str());
-    ThrowErrno(err, source + " -> " + copy);
-  }
+  FillNewFile(in, out, source, copy, fchmod(out, as.st_mode & 07777) != 0 ? errno : 0);
   return copy;
 }
 
@@ -554,14 +560,7 @@ void CopyAsNewFile(const std::string& source, const std::string& target) {
     close(in);
     ThrowErrno(err, target);
   }
-  int err = CopyBytes(in, out);
-  if (err == 0 && fsync(out) != 0) err = errno;
-  close(in);
-  if (close(out) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    unlink(target.c_str());
-    ThrowErrno(err, source + " -> " + target);
-  }
+  FillNewFile(in, out, source, target);
 }
 
 }  // namespace

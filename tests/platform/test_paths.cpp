@@ -2,8 +2,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +19,17 @@ std::string Upper(std::string s) {
   return s;
 }
 
-class PathsTest : public FilesTest {};
+class PathsTest : public FilesTest {
+ protected:
+  // `name` is still a link, to a file of this mode.
+  void ExpectLinkToMode(const std::string& name, mode_t mode) {
+    struct stat st;
+    ASSERT_EQ(lstat(Host(name).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(stat(Host(name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
+};
 
 TEST_F(PathsTest, DrivesMapToTheirDirectories) {
   MakeDir("floppy");
@@ -164,11 +172,7 @@ TEST_F(PathsTest, ReplaceIsOneRenameKeepingTheTargetsModeAndLink) {
   Write("temp.$$$", "new");
   ReplaceFile("TEMP.$$$", "contact.dat");
   EXPECT_EQ(Read("real/CONTACT.DAT"), "new");
-  struct stat st;
-  ASSERT_EQ(lstat(Host("CONTACT.DAT").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(stat(Host("CONTACT.DAT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ExpectLinkToMode("CONTACT.DAT", 0640);
   EXPECT_FALSE(FileExists("temp.$$$"));
   EXPECT_EQ(DosErrorOf([] { ReplaceFile("temp.$$$", "contact.dat"); }), 53);
 
@@ -194,17 +198,10 @@ TEST_F(PathsTest, AReplacementGoesInAcrossDisks) {
   ReplaceFiles({{"temp.$$$", "CONTACT.DAT", std::nullopt}, {"tempkeys.$$$", "KEYWORD.DAT", std::nullopt}});
   EXPECT_EQ(Read("other/CONTACT.DAT"), "newer contacts");
   EXPECT_EQ(Read("other/KEYWORD.DAT"), "new keywords");
-  struct stat st;
-  ASSERT_EQ(lstat(Host("CONTACT.DAT").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(stat(Host("CONTACT.DAT").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  ExpectLinkToMode("CONTACT.DAT", 0640);
   EXPECT_FALSE(FileExists("temp.$$$"));
   EXPECT_FALSE(FileExists("tempkeys.$$$"));
-  std::vector<std::string> beside;
-  for (const auto& e : std::filesystem::directory_iterator(Host("other"))) beside.push_back(e.path().filename());
-  std::sort(beside.begin(), beside.end());
-  EXPECT_EQ(beside, (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
+  EXPECT_EQ(Names("other"), (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
 }
 
 TEST_F(PathsTest, AFileOpenHereIsNotDeletedOrReplacedUnderneath) {
@@ -239,11 +236,7 @@ TEST_F(PathsTest, AFilePutInPlaceKeepsItsModeAndLinkAndLeavesNothingBeside) {
   PutFileInPlace(Host("link.vcf"), "changed");
   SyncDirectoryOf(Host("link.vcf"));
   EXPECT_EQ(Read("card.vcf"), "changed");
-  struct stat st;
-  ASSERT_EQ(lstat(Host("link.vcf").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
-  ASSERT_EQ(stat(Host("card.vcf").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  ExpectLinkToMode("link.vcf", 0640);
   EXPECT_FALSE(std::filesystem::exists(Host(leftover)));
   EXPECT_EQ(Names(), (std::vector<std::string>{"card.vcf", "link.vcf", "new.vcf"}));
   EXPECT_THROW(PutFileInPlace(Host("no/such/dir.vcf"), "x"), DosError);
