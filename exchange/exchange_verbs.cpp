@@ -385,7 +385,7 @@ bool CheckCsv(HostFileReader& source) {
   return !utf8;
 }
 
-int Import(const std::vector<std::string>& paths, bool csv, const VerbOptions& options) {
+int Import(const std::vector<std::string>& paths, bool csv) {
   // Each file is read once to know it (its faults, its groups) before the data files are
   // touched, and again a window at a time as its contacts are merged in.
   struct Source {
@@ -604,8 +604,8 @@ std::optional<int> RunExchangeVerb(int argc, char** argv) {
   try {
     if (verb == "--export-vcard") return ExportVCard(args[0], options.version);
     if (verb == "--export-csv") return ExportCsv(args[0]);
-    if (verb == "--import-vcard") return Import(args, false, options);
-    if (verb == "--import-csv") return Import(args, true, options);
+    if (verb == "--import-vcard") return Import(args, false);
+    if (verb == "--import-csv") return Import(args, true);
     std::string text;
     for (const std::string& a : args) text += (text.empty() ? "" : " ") + a;
     return Query(text);

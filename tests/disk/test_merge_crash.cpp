@@ -107,7 +107,7 @@ TEST_F(MergeCrashTest, CopiesToADriveKilledAtRandomMomentsKeepThePairAgreeing) {
       dir_.Write(Floppy(c.contactFile), old.first);
       dir_.Write(Floppy(c.keywordFile), old.second);
       keys_.Add(keys::Char('a'));
-      const double ran = RunInChildKilledAfter(c.run, delay);
+      RunInChildKilledAfter(c.run, delay);
       keys_ = ScriptedKeyboard{};
       StartAgainIn("A:\\" + std::string(c.contactFile));
       return std::pair<std::string, std::string>{dir_.Read(Floppy(c.contactFile)), dir_.Read(Floppy(c.keywordFile))};

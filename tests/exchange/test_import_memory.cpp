@@ -19,7 +19,7 @@ namespace {
 
 // A name of the i-th of n contacts, the file out of order.
 std::string LastName(long i, long n = 100000) {
-  char name[16];
+  char name[32];
   std::snprintf(name, sizeof name, "Name%06ld", (i * 7919) % n);
   return name;
 }

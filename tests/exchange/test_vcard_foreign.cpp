@@ -174,8 +174,9 @@ TEST(ForeignVCards, RevisionsInAZoneWithSummerTime) {
   };
   for (const auto& [revision, stamp] : cases) {
     EXPECT_EQ(StampOfRevision(revision), std::string(stamp) + std::string(19 - std::string(stamp).size(), ' ')) << revision;
-    if (std::string_view(revision) != "20261025T005959Z")  // 02:59:59 comes twice that night
+    if (std::string_view(revision) != "20261025T005959Z") {  // 02:59:59 comes twice that night
       EXPECT_EQ(RevisionOfStamp(StampOfRevision(revision)), revision) << stamp;
+    }
   }
   env.Restore();
   tzset();

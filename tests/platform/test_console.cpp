@@ -110,9 +110,15 @@ TEST(Cp437, NarrowCharacterSetsGetLineDrawingAndStandIns) {
   for (int b = 0; b < 256; ++b) {
     const NarrowCell cell = NarrowCellFor(static_cast<std::uint8_t>(b), ascii);
     EXPECT_TRUE(cell.ch >= 32 && cell.ch < 127) << b;
-    if (cell.lineDrawing) EXPECT_NE(std::string("ajklmnqtuvwx").find(static_cast<char>(cell.ch)), std::string::npos) << b;
-    if (b >= 32 && b < 127) EXPECT_EQ(cell.ch, static_cast<char32_t>(b)) << b;
-    if (b >= 176 && b <= 218) EXPECT_TRUE(cell.lineDrawing) << b;
+    if (cell.lineDrawing) {
+      EXPECT_NE(std::string("ajklmnqtuvwx").find(static_cast<char>(cell.ch)), std::string::npos) << b;
+    }
+    if (b >= 32 && b < 127) {
+      EXPECT_EQ(cell.ch, static_cast<char32_t>(b)) << b;
+    }
+    if (b >= 176 && b <= 218) {
+      EXPECT_TRUE(cell.lineDrawing) << b;
+    }
   }
   const struct {
     std::uint8_t byte;

@@ -40,7 +40,9 @@ TEST_F(LongWorkTest, TheKeyboardIsLookedAtOnceAMillisecondOfWorkAtMost) {
     const double ms = (clock_.steady - start) * 1000;
     EXPECT_GE(polls, 1) << c.what;
     EXPECT_LE(polls, 1 + ms) << c.what;
-    if (ms >= 10) EXPECT_GE(polls, std::min<double>(c.units - 1, ms / 2)) << c.what << ": " << ms << " ms of work";
+    if (ms >= 10) {
+      EXPECT_GE(polls, std::min<double>(c.units - 1, ms / 2)) << c.what << ": " << ms << " ms of work";
+    }
   }
 }
 

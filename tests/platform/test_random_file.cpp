@@ -597,7 +597,9 @@ TEST_F(RandomFileTest, APairWhoseSecondRenameFailedIsFinishedOnlyOverWhatItWasMa
     std::filesystem::rename(away, temp);
     EXPECT_EQ(Read(sub + "/CONTACT.DAT"), Record('n'));
     EXPECT_EQ(Read(sub + "/KEYWORD.DAT"), c.keywordsThere ? std::string(14, 'o') : "");
-    if (c.writtenAgain) EXPECT_EQ(writePair('m'), 0);
+    if (c.writtenAgain) {
+      EXPECT_EQ(writePair('m'), 0);
+    }
     const char expected = c.writtenAgain ? 'm' : 'n';
     ForgetTidiedDirectoriesForTest();  // the next run
     FileNumber keywords = OpenRandom(sub + "\\KEYWORD.DAT", 14);
