@@ -44,13 +44,10 @@ AppendFile::~AppendFile() {
 }
 
 void AppendFile::Append(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno(errno, hostPath_);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+  try {
+    WriteAll(fd_, bytes.data(), bytes.size());
+  } catch (int err) {
+    ThrowErrno(err, hostPath_);
   }
 }
 

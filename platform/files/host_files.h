@@ -44,6 +44,9 @@ void LockForChange(const std::string& hostPath, ChangeLock& lock);
 // conflict (70), one open here refused (55). A directory there is refused (75).
 void ClearNameForNewFile(const std::string& hostPath);
 
+// Writes every byte to `fd`, going on after an interrupted write. Throws errno (an int).
+void WriteAll(int fd, const char* data, std::size_t size);
+
 // A new hidden temporary beside `target` (".NAME.rvtmp.HOST.PID.N": the tidying of a
 // later run takes it away once this process has ended), opened for reading and writing
 // with `mode`; its path in `temp`. Throws DosError.

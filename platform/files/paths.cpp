@@ -405,10 +405,10 @@ int CopyBytes(int in, int out) {
     const ssize_t n = read(in, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n < 0 ? errno : 0;
-    for (ssize_t done = 0; done < n;) {
-      const ssize_t w = write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-      if (w < 0 && errno != EINTR) return errno;
-      if (w > 0) done += w;
+    try {
+      WriteAll(out, buffer.data(), static_cast<std::size_t>(n));
+    } catch (int err) {
+      return err;
     }
   }
 }
@@ -647,12 +647,9 @@ void PutFileInPlace(const std::string& hostPath, const std::function<std::string
   if (fd < 0) ThrowErrno(errno, temp, errno == ENOENT);
   int err = 0;
   try {
-    for (std::string_view bytes; err == 0 && !(bytes = next()).empty();)
-      for (std::size_t done = 0; err == 0 && done < bytes.size();) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno != EINTR) err = errno;
-        if (n > 0) done += static_cast<std::size_t>(n);
-      }
+    for (std::string_view bytes; !(bytes = next()).empty();) WriteAll(fd, bytes.data(), bytes.size());
+  } catch (int e) {
+    err = e;
   } catch (...) {
     close(fd);
     unlink(temp.c_str());

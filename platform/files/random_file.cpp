@@ -164,6 +164,8 @@ void AppendBytes(Channel& source, long long offset, long long bytes, Channel& ta
   t.changed = true;
 }
 
+}  // namespace
+
 void WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = write(fd, data, size);
@@ -175,8 +177,6 @@ void WriteAll(int fd, const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(n);
   }
 }
-
-}  // namespace
 
 int CreateTemporaryBeside(const std::string& target, mode_t mode, std::string& temp) {
   const std::string dir = HostDirectoryOf(target);

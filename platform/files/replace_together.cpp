@@ -22,18 +22,6 @@ constexpr std::string_view kFirstIntentHeader = "rolvane intent 1";  // no targe
 unsigned long intentCounter = 0;
 std::function<void(std::size_t)> renameHook;
 
-void WriteAllOrThrow(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw errno;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 std::string Joined(const std::string& dir, const std::string& name) { return (dir == "/" ? "" : dir) + "/" + name; }
 
 // What stands at a target as the record is written: its size and time of last change to
@@ -75,7 +63,7 @@ std::string PutIntent(const std::string& dir, const std::string& bytes, const st
   int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) throw errno;
   try {
-    WriteAllOrThrow(fd, bytes);
+    WriteAll(fd, bytes.data(), bytes.size());
     if (fsync(fd) != 0) throw errno;
     if (close(fd) != 0) {
       fd = -1;
