@@ -638,13 +638,10 @@ void PutFileInPlace(const std::string& hostPath, const std::function<std::string
   const std::string target = FollowLinks(hostPath);
   const std::string dir = HostDirectoryOf(target);
   TidyDirectoryOnce(dir);
-  static unsigned long counter = 0;
-  const std::string temp = (dir == "/" ? "" : dir) + "/." + target.substr(target.rfind('/') + 1) + ".rvtmp." +
-                           ThisHost() + "." + std::to_string(getpid()) + ".p" + std::to_string(++counter);
   struct stat old;
   const bool existed = stat(target.c_str(), &old) == 0;
-  const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) ThrowErrno(errno, temp, errno == ENOENT);
+  std::string temp;
+  const int fd = CreateTemporaryBeside(target, 0666, temp);
   int err = 0;
   try {
     for (std::string_view bytes; !(bytes = next()).empty();) WriteAll(fd, bytes.data(), bytes.size());
