@@ -663,23 +663,30 @@ void AbandonAllFiles() {
   while (!openFiles.empty()) Release(openFiles.back().get(), true);
 }
 
+namespace {
+
+// The files closed while a group is written, kept open until it is put in place.
+std::vector<OpenFile*> KeptForGroup() {
+  std::vector<OpenFile*> kept;
+  for (auto& f : openFiles)
+    if (f->users == 0) kept.push_back(f.get());
+  return kept;
+}
+
+}  // namespace
+
 WritingTogether::WritingTogether() { ++writingTogether; }
 
 WritingTogether::~WritingTogether() {
   if (committed_) return;
   --writingTogether;
-  std::vector<OpenFile*> kept;
-  for (auto& f : openFiles)
-    if (f->users == 0) kept.push_back(f.get());
-  for (OpenFile* f : kept) Release(f, true);
+  for (OpenFile* f : KeptForGroup()) Release(f, true);
 }
 
 void WritingTogether::Commit() {
   committed_ = true;
   --writingTogether;
-  std::vector<OpenFile*> kept;
-  for (auto& f : openFiles)
-    if (f->users == 0) kept.push_back(f.get());
+  const std::vector<OpenFile*> kept = KeptForGroup();
   std::exception_ptr failure;
   try {
     PutInPlace(kept);
