@@ -300,19 +300,17 @@ void Release(OpenFile* f, bool failed) {
   std::erase_if(openFiles, [f](const std::unique_ptr<OpenFile>& p) { return p.get() == f; });
 }
 
-// Writes back (when asked and needed) and closes. The descriptor is closed and the
-// entry gone even when the write-back fails; that failure is then thrown.
-void Finish(OpenFile* f, bool writeBack) {
+// Writes the changed files back as one (PutInPlace) and closes them all. Each descriptor
+// is closed and its entry gone even when the write-back fails; that failure is returned.
+std::exception_ptr PutInPlaceAndRelease(const std::vector<OpenFile*>& files) {
   std::exception_ptr failure;
-  if (writeBack) {
-    try {
-      PutInPlace({f});
-    } catch (...) {
-      failure = std::current_exception();
-    }
+  try {
+    PutInPlace(files);
+  } catch (...) {
+    failure = std::current_exception();
   }
-  Release(f, failure != nullptr || !writeBack);
-  if (failure) std::rethrow_exception(failure);
+  for (OpenFile* f : files) Release(f, failure != nullptr);
+  return failure;
 }
 
 // While files are written together, a close only writes the temporary (so a full disk
@@ -622,7 +620,7 @@ void CloseFile(FileNumber file) {
   channels.erase(file);
   if (--f->users > 0) return;
   if (writingTogether > 0) KeepForGroup(f);
-  else Finish(f, true);
+  else if (const std::exception_ptr failure = PutInPlaceAndRelease({f})) std::rethrow_exception(failure);
 }
 
 void CloseAllFiles() {
@@ -642,12 +640,7 @@ void CloseAllFiles() {
       }
     }
   } else {
-    try {
-      PutInPlace(files);
-    } catch (...) {
-      first = std::current_exception();
-    }
-    for (OpenFile* f : files) Release(f, first != nullptr);
+    first = PutInPlaceAndRelease(files);
   }
   try {
     ClosePrinterChannel();
@@ -686,15 +679,7 @@ WritingTogether::~WritingTogether() {
 void WritingTogether::Commit() {
   committed_ = true;
   --writingTogether;
-  const std::vector<OpenFile*> kept = KeptForGroup();
-  std::exception_ptr failure;
-  try {
-    PutInPlace(kept);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  for (OpenFile* f : kept) Release(f, failure != nullptr);
-  if (failure) std::rethrow_exception(failure);
+  if (const std::exception_ptr failure = PutInPlaceAndRelease(KeptForGroup())) std::rethrow_exception(failure);
 }
 
 int OpenFileCount() { return static_cast<int>(channels.size()); }
