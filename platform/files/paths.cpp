@@ -447,6 +447,41 @@ std::string CopyBeside(const std::string& source, const std::string& target, con
   return copy;
 }
 
+// Checks a locked replacement and readies it: the rename that puts it in place, from a
+// copy beside the target when that is on another disk. Throws DosError.
+PendingRename ReadyToRename(Locked& l, const std::optional<FileIdentity>& expected) {
+  // What is put in place is a plain file: moving a link there would leave the data
+  // file naming whatever the link points to.
+  struct stat now;
+  if (!S_ISREG(l.sourceStat.st_mode) || lstat(l.source.c_str(), &now) != 0 || now.st_dev != l.sourceStat.st_dev ||
+      now.st_ino != l.sourceStat.st_ino)
+    throw DosError(dos::kPathFileAccessError, l.source + ": not a plain file");
+  struct stat targetStat;
+  const bool targetThere = stat(l.target.c_str(), &targetStat) == 0;
+  // Locked, the target can change no more: if it is not the file the replacement was
+  // made from, putting the replacement in would lose what another copy stored meanwhile.
+  if (expected && (!targetThere || IdentityFromStat(targetStat) != *expected))
+    throw DosError(dos::kPermissionDenied, l.target + ": changed by another program since it was read");
+  if (targetThere) {
+    // The replacement takes over the old file's owner (or at least its group) and
+    // permissions, as a write-back does.
+    if (targetStat.st_uid != l.sourceStat.st_uid || targetStat.st_gid != l.sourceStat.st_gid) {
+      if (lchown(l.source.c_str(), targetStat.st_uid, targetStat.st_gid) != 0 &&
+          lchown(l.source.c_str(), static_cast<uid_t>(-1), targetStat.st_gid) != 0) {
+      }
+    }
+    if (chmod(l.source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, l.source);
+  }
+  struct stat targetDir;
+  if (stat(HostDirectoryOf(l.target).c_str(), &targetDir) == 0 && targetDir.st_dev != l.sourceStat.st_dev) {
+    struct stat made;
+    if (stat(l.source.c_str(), &made) != 0) ThrowErrno(errno, l.source);
+    l.copy = CopyBeside(l.source, l.target, made);
+    return {l.copy, l.target};
+  }
+  return {l.source, l.target};
+}
+
 void Replace(const std::vector<FileReplacement>& replacements) {
   std::vector<std::unique_ptr<Locked>> all;
   for (const FileReplacement& r : replacements) {
@@ -460,40 +495,13 @@ void Replace(const std::vector<FileReplacement>& replacements) {
     all.push_back(std::move(l));
   }
   std::vector<PendingRename> renames;
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    Locked& l = *all[i];
-    // What is put in place is a plain file: moving a link there would leave the data
-    // file naming whatever the link points to.
-    struct stat now;
-    if (!S_ISREG(l.sourceStat.st_mode) || lstat(l.source.c_str(), &now) != 0 || now.st_dev != l.sourceStat.st_dev ||
-        now.st_ino != l.sourceStat.st_ino)
-      throw DosError(dos::kPathFileAccessError, l.source + ": not a plain file");
-    struct stat targetStat;
-    const bool targetThere = stat(l.target.c_str(), &targetStat) == 0;
-    // Locked, the target can change no more: if it is not the file the replacement was
-    // made from, putting the replacement in would lose what another copy stored meanwhile.
-    const std::optional<FileIdentity>& expected = replacements[i].expected;
-    if (expected && (!targetThere || IdentityFromStat(targetStat) != *expected))
-      throw DosError(dos::kPermissionDenied, l.target + ": changed by another program since it was read");
-    if (targetThere) {
-      // The replacement takes over the old file's owner (or at least its group) and
-      // permissions, as a write-back does.
-      if (targetStat.st_uid != l.sourceStat.st_uid || targetStat.st_gid != l.sourceStat.st_gid) {
-        if (lchown(l.source.c_str(), targetStat.st_uid, targetStat.st_gid) != 0 &&
-            lchown(l.source.c_str(), static_cast<uid_t>(-1), targetStat.st_gid) != 0) {
-        }
-      }
-      if (chmod(l.source.c_str(), targetStat.st_mode & 07777) != 0) ThrowErrno(errno, l.source);
-    }
-    struct stat targetDir;
-    if (stat(HostDirectoryOf(l.target).c_str(), &targetDir) == 0 && targetDir.st_dev != l.sourceStat.st_dev) {
-      struct stat made;
-      if (stat(l.source.c_str(), &made) != 0) ThrowErrno(errno, l.source);
-      l.copy = CopyBeside(l.source, l.target, made);
-      renames.push_back({l.copy, l.target});
-    } else {
-      renames.push_back({l.source, l.target});
-    }
+  try {
+    for (std::size_t i = 0; i < all.size(); ++i) renames.push_back(ReadyToRename(*all[i], replacements[i].expected));
+  } catch (...) {
+    // Nothing has gone in: the copies made across for the ones readied before go.
+    for (const auto& l : all)
+      if (!l->copy.empty()) unlink(l->copy.c_str());
+    throw;
   }
   try {
     RenameTogether(renames);

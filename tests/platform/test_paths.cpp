@@ -202,6 +202,18 @@ TEST_F(PathsTest, AReplacementGoesInAcrossDisks) {
   EXPECT_FALSE(FileExists("temp.$$$"));
   EXPECT_FALSE(FileExists("tempkeys.$$$"));
   EXPECT_EQ(Names("other"), (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
+
+  // The second of a pair refused (changed since it was read) after the first was copied
+  // across: neither goes in, and the first one's copy does not stay beside its target.
+  Write("temp.$$$", "refused contacts");
+  Write("tempkeys.$$$", "refused keywords");
+  EXPECT_EQ(DosErrorOf([] {
+              ReplaceFiles({{"temp.$$$", "CONTACT.DAT", std::nullopt}, {"tempkeys.$$$", "KEYWORD.DAT", FileIdentity{}}});
+            }),
+            70);
+  EXPECT_EQ(Read("other/CONTACT.DAT"), "newer contacts");
+  EXPECT_EQ(Read("other/KEYWORD.DAT"), "new keywords");
+  EXPECT_EQ(Names("other"), (std::vector<std::string>{"CONTACT.DAT", "KEYWORD.DAT"}));
 }
 
 TEST_F(PathsTest, AFileOpenHereIsNotDeletedOrReplacedUnderneath) {
