@@ -88,6 +88,14 @@ void ReadForeignRow(const std::vector<std::string>& header, const std::vector<st
       if (into.empty()) into = value;
       else Dropped(tally, name);
     };
+    // The first value of its kind in the row goes into the record, the rest are dropped.
+    auto firstValue = [&](const char* property, bool& have) {
+      for (const std::string& v : Values(cell, many)) {
+        if (have) Dropped(tally, name);
+        else set(property, 0, v);
+        have = true;
+      }
+    };
     Address* address = nullptr;
     if (column.role >= R::kStreet && column.role <= R::kFormattedAddress) {
       if (!addresses.count(column.entry)) addressOrder.push_back(column.entry);
@@ -102,13 +110,7 @@ void ReadForeignRow(const std::vector<std::string>& header, const std::vector<st
       case R::kFullName: first(fullName); break;
       case R::kOrganization: first(organization); break;
       case R::kNotes: notes = notes.empty() ? value : notes + "\n" + value; break;
-      case R::kEmail:
-        for (const std::string& email : Values(cell, many)) {
-          if (haveEmail) Dropped(tally, name);
-          else set("EMAIL", 0, email);
-          haveEmail = true;
-        }
-        break;
+      case R::kEmail: firstValue("EMAIL", haveEmail); break;
       case R::kPhone: case R::kFax: {
         const bool fax = column.role == R::kFax || ContainsFax(phoneLabels[column.entry]);
         for (const std::string& number : Values(cell, many)) {
@@ -124,13 +126,7 @@ void ReadForeignRow(const std::vector<std::string>& header, const std::vector<st
         }
         break;
       }
-      case R::kUrl:
-        for (const std::string& url : Values(cell, many)) {
-          if (haveUrl) Dropped(tally, name);
-          else set("URL", 0, url);
-          haveUrl = true;
-        }
-        break;
+      case R::kUrl: firstValue("URL", haveUrl); break;
       case R::kGroups:
         for (const std::string& group : Values(cell, match.layout->groupSeparator))
           if (!IsSystemGroup(group)) groups.push_back(group);
