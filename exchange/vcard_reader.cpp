@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "exchange/exchange_error.h"
+#include "exchange/hex_escapes.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -51,27 +52,6 @@ std::string SingleByteToUtf8(std::string_view text, bool windows) {
     char32_t ch = b;
     if (windows && b >= 0x80 && b < 0xA0) ch = kWindows1252High[b - 0x80];
     AppendUtf8(out, ch);
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = Upper(c);
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-std::string DecodeQuotedPrintable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '=' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
-      out += static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2]));
-      i += 2;
-    } else {
-      out += text[i];
-    }
   }
   return out;
 }
@@ -198,7 +178,7 @@ std::optional<std::string> ConvertedToUtf8(std::string_view text, const std::str
 // Quoted-printable undone and the character set turned into UTF-8.
 void DecodeValue(VCardProperty& property, const std::string& version) {
   const std::string encoding = property.Parameter("ENCODING");
-  if (EqualIgnoringCase(encoding, "QUOTED-PRINTABLE")) property.value = DecodeQuotedPrintable(property.value);
+  if (EqualIgnoringCase(encoding, "QUOTED-PRINTABLE")) property.value = DecodeHexEscapes(property.value, '=');
   else if (EqualIgnoringCase(encoding, "BASE64") || EqualIgnoringCase(encoding, "B")) return;  // a photo or a key
   const std::string charset = UpperText(property.Parameter("CHARSET"));
   if (charset.empty() || charset == "UTF-8" || charset == "UTF8" || charset == "US-ASCII") {

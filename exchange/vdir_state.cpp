@@ -11,6 +11,7 @@
 
 #include "exchange/contact_store.h"
 #include "exchange/exchange_error.h"
+#include "exchange/hex_escapes.h"
 #include "platform/files.h"
 
 namespace {
@@ -19,18 +20,11 @@ constexpr const char* kHeader = "rolvane vdir state 2";
 constexpr const char* kFirstHeader = "rolvane vdir state 1";  // what earlier versions wrote
 constexpr const char* kSameAsBase = "=";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 bool ParseHash(std::string_view text, std::uint64_t& hash) {
   if (text.size() != 16) return false;
   hash = 0;
   for (char c : text) {
-    const int v = HexValue(c);
+    const int v = HexDigitValue(c);
     if (v < 0) return false;
     hash = hash << 4 | static_cast<std::uint64_t>(v);
   }
@@ -72,19 +66,7 @@ std::string EscapeWord(std::string_view text) {
   return out;
 }
 
-std::string UnescapeWord(std::string_view word) {
-  std::string out;
-  out.reserve(word.size());
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] == '%' && i + 2 < word.size() && HexValue(word[i + 1]) >= 0 && HexValue(word[i + 2]) >= 0) {
-      out += static_cast<char>(HexValue(word[i + 1]) * 16 + HexValue(word[i + 2]));
-      i += 2;
-    } else {
-      out += word[i];
-    }
-  }
-  return out;
-}
+std::string UnescapeWord(std::string_view word) { return DecodeHexEscapes(word, '%'); }
 
 CardStamp StampOf(const struct stat& st) {
   CardStamp stamp;
@@ -194,8 +176,8 @@ bool TakeRecord(std::string_view& text, ContactRecord& record) {
   std::size_t i = 0, n = 0;
   for (; n < sizeof record && i < text.size(); ++n) {
     if (text[i] == '%') {
-      if (i + 2 >= text.size() || HexValue(text[i + 1]) < 0 || HexValue(text[i + 2]) < 0) return false;
-      to[n] = static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+      if (i + 2 >= text.size() || HexDigitValue(text[i + 1]) < 0 || HexDigitValue(text[i + 2]) < 0) return false;
+      to[n] = static_cast<char>(HexDigitValue(text[i + 1]) * 16 + HexDigitValue(text[i + 2]));
       i += 3;
     } else {
       to[n] = text[i++];
