@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "exchange/ascii_case.h"
 #include "exchange/contact_mapping.h"
 #include "exchange/exchange_error.h"
 #include "exchange/phone_extension.h"
@@ -19,16 +20,10 @@ enum : std::size_t {
   kNotes1, kNotes2, kStamp
 };
 
-std::string ToUpperAscii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-  return out;
-}
-
 // Whether a text is `word` once trailing blanks are off, in any letter case.
 bool SaysIgnoringCase(std::string_view text, std::string_view word) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return ToUpperAscii(text) == word;
+  return AsciiUpperText(text) == word;
 }
 
 // One content line of the card: where it lies (folds and line break included), and
@@ -66,7 +61,7 @@ std::vector<CardLine> ContentLines(std::string_view card) {
       line.begin = pos;
       line.text.assign(physical);
       const std::size_t colon = physical.find(':');
-      const std::string head = ToUpperAscii(physical.substr(0, colon == std::string_view::npos ? physical.size() : colon));
+      const std::string head = AsciiUpperText(physical.substr(0, colon == std::string_view::npos ? physical.size() : colon));
       quotedPrintable = head.find("QUOTED-PRINTABLE") != std::string::npos;
       base64 = head.find("BASE64") != std::string::npos;
       lines.push_back(std::move(line));
@@ -83,7 +78,7 @@ std::vector<CardLine> ContentLines(std::string_view card) {
       ++i;
     }
     line.group = t.substr(0, nameStart);
-    line.name = ToUpperAscii(t.substr(nameStart, i - nameStart));
+    line.name = AsciiUpperText(t.substr(nameStart, i - nameStart));
     while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;  // "EMAIL :", as some write it
     bool quoted = false;
     while (i < t.size() && (quoted || t[i] != ':')) {
@@ -214,12 +209,12 @@ class Patcher {
         ++j;
       }
       const std::string parameter = head.substr(i + 1, j - i - 1);
-      const std::string name = ToUpperAscii(parameter.substr(0, parameter.find('=')));
+      const std::string name = AsciiUpperText(parameter.substr(0, parameter.find('=')));
       bool drop = name == "ENCODING" || name == "CHARSET" || name == "QUOTED-PRINTABLE" || name == "BASE64" ||
                   name == "8BIT";
       for (const char* d : dropped) drop = drop || name == d;
       // The value is written plain, so nothing may make a reader take it as encoded.
-      const std::string upper = ToUpperAscii(parameter);
+      const std::string upper = AsciiUpperText(parameter);
       drop = drop || upper.find("QUOTED-PRINTABLE") != std::string::npos || upper.find("BASE64") != std::string::npos;
       // Control characters would end or join lines once the line is folded anew.
       drop = drop || std::any_of(parameter.begin(), parameter.end(),

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "exchange/ascii_case.h"
 #include "exchange/csv_layouts.h"
 #include "exchange/exchange_error.h"
 #include "exchange/phone_extension.h"
@@ -15,7 +16,7 @@ namespace {
 std::string Normalized(std::string_view text) {
   std::string out;
   for (char c : text)
-    if (c != ' ') out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    if (c != ' ') out += AsciiUpper(c);
   return out;
 }
 
@@ -33,10 +34,7 @@ std::string Joined(const std::string& a, const std::string& b) {
   return a + " " + b;
 }
 
-bool ContainsFax(std::string text) {
-  for (char& c : text) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  return text.find("fax") != std::string::npos;
-}
+bool ContainsFax(std::string_view text) { return AsciiLowerText(text).find("fax") != std::string::npos; }
 
 // A cell's values: the web mail puts several of one kind into one cell with " ::: ".
 std::vector<std::string> Values(const std::string& cell, std::string_view separator) {
@@ -55,9 +53,7 @@ std::vector<std::string> Values(const std::string& cell, std::string_view separa
 // column order) go into the record, the rest are counted dropped, as for a card.
 void Dropped(ImportTally& tally, const std::string& column) {
   ++tally.dropped;
-  std::string name = column;
-  for (char& c : name) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  Note(tally, "dropped " + name);
+  Note(tally, "dropped " + AsciiLowerText(column));
 }
 
 void ReadForeignRow(const std::vector<std::string>& header, const std::vector<std::string>& row,

@@ -1,10 +1,10 @@
 #include "exchange/csv_layouts.h"
 
+#include "exchange/ascii_case.h"
 namespace {
 
 using R = CsvRole;
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Whether a header cell is the column's name, the entry's number read where "#" stands.
 bool HeaderMatches(const std::string& cell, const char* pattern, int& number) {
@@ -19,7 +19,7 @@ bool HeaderMatches(const std::string& cell, const char* pattern, int& number) {
       if (at == start) return false;
       continue;
     }
-    if (at >= text.size() || Lower(text[at]) != Lower(*p)) return false;
+    if (at >= text.size() || AsciiLower(text[at]) != AsciiLower(*p)) return false;
     ++at;
   }
   return at == text.size();

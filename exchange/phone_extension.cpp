@@ -1,11 +1,11 @@
 #include "exchange/phone_extension.h"
 
+#include "exchange/ascii_case.h"
 #include "exchange/vcard_writer.h"
 
 namespace {
 
 bool Digit(char c) { return c >= '0' && c <= '9'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -13,7 +13,7 @@ bool Blank(char c) { return c == ' ' || c == '\t'; }
 bool EndsWithWord(std::string_view text, std::size_t at, std::string_view word) {
   if (at < word.size()) return false;
   for (std::size_t i = 0; i < word.size(); ++i)
-    if (Lower(text[at - word.size() + i]) != word[i]) return false;
+    if (AsciiLower(text[at - word.size() + i]) != word[i]) return false;
   return true;
 }
 

@@ -8,26 +8,12 @@
 #include <functional>
 #include <optional>
 
+#include "exchange/ascii_case.h"
 #include "exchange/exchange_error.h"
 #include "exchange/hex_escapes.h"
 #include "platform/terminal.h"
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperText(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
 
 bool ContainsIgnoringCase(std::string_view text, std::string_view word) {
   if (word.size() > text.size()) return false;
@@ -119,7 +105,7 @@ bool ParseLine(std::string_view line, long number, VCardProperty& property) {
   if (!nameEnd) nameEnd = i;
   if (nameEnd == nameStart) throw ExchangeError(number, "a vCard line without a property name");
   property.name.assign(line.substr(nameStart, nameEnd - nameStart));
-  for (char& c : property.name) c = Upper(c);
+  for (char& c : property.name) c = AsciiUpper(c);
   property.parameters.clear();
   property.line = number;
   while (line[i] == ';') {
@@ -138,7 +124,7 @@ bool ParseLine(std::string_view line, long number, VCardProperty& property) {
       parameter.name = BareParameterName(text);
       parameter.values.emplace_back(text);
     } else {
-      parameter.name = UpperText(text.substr(0, equals));
+      parameter.name = AsciiUpperText(text.substr(0, equals));
       SplitParameterValues(text.substr(equals + 1), parameter.values);
     }
     property.parameters.push_back(std::move(parameter));
@@ -180,7 +166,7 @@ void DecodeValue(VCardProperty& property, const std::string& version) {
   const std::string encoding = property.Parameter("ENCODING");
   if (EqualIgnoringCase(encoding, "QUOTED-PRINTABLE")) property.value = DecodeHexEscapes(property.value, '=');
   else if (EqualIgnoringCase(encoding, "BASE64") || EqualIgnoringCase(encoding, "B")) return;  // a photo or a key
-  const std::string charset = UpperText(property.Parameter("CHARSET"));
+  const std::string charset = AsciiUpperText(property.Parameter("CHARSET"));
   if (charset.empty() || charset == "UTF-8" || charset == "UTF8" || charset == "US-ASCII") {
     // Old phones write their own code page without saying so.
     if (version != "4.0" && !ValidUtf8(property.value)) property.value = SingleByteToUtf8(property.value, true);

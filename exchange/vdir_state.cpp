@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "exchange/ascii_case.h"
 #include "exchange/contact_store.h"
 #include "exchange/exchange_error.h"
 #include "exchange/hex_escapes.h"
@@ -45,10 +46,7 @@ std::string_view RecordBytes(const ContactRecord& record) {
 }  // namespace
 
 bool HasVcfExtension(std::string_view name) {
-  if (name.size() < 5) return false;
-  std::string ext(name.substr(name.size() - 4));
-  for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  return ext == ".vcf";
+  return name.size() >= 5 && EqualIgnoringCase(name.substr(name.size() - 4), ".vcf");
 }
 
 std::string EscapeWord(std::string_view text) {
