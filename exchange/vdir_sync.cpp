@@ -211,6 +211,20 @@ std::string Noted(std::string line, const VdirCard& card) {
 
 std::string CardPath(const Vdir& vdir, const std::string& file) { return vdir.dir + "/" + file; }
 
+// The contact a card written here reads as: the state's record of the card, which is
+// `written` itself but for what a card cannot carry (an extension without a number), so
+// that an import taking the card's changes keeps that part from here.
+ContactRecord RecordOfCard(const std::string& text, const ContactRecord& written) {
+  try {
+    const std::vector<VCard> cards = ReadVCards(text);
+    ContactRecord record;
+    ImportTally tally;
+    if (cards.size() == 1 && ContactOfVCard(cards[0], record, tally)) return record;
+  } catch (const ExchangeError&) {
+  }
+  return written;
+}
+
 std::string CardOf(const ContactRecord& record, const std::string& uid, VCardVersion version) {
   std::string text;
   AppendVCard(text, record, uid, version);
@@ -542,7 +556,7 @@ SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
     PutFileInPlace(CardPath(vdir, entry.file), text, false, &placed);
     entry.cardHash = BytesHash(text);
     entry.stamp = StampOf(placed);
-    entry.Set(record, record);
+    entry.Set(RecordOfCard(text, record), record);
     push(std::move(entry));
     ++counts.written;
   };
@@ -615,7 +629,7 @@ SyncCounts ExportVdir(Vdir& vdir, const ContactSource& records) {
     }
     note(Name(here) + ": card updated (" + FieldList(fields) + ")");
     if (text == card->body->text) {
-      entry.Set(here, here);
+      entry.Set(card->body->record, here);
       push(std::move(entry));
       ++counts.unchanged;
       continue;

@@ -374,6 +374,23 @@ class VdirSyncTest : public ExchangeVerbTest {
   }
 };
 
+// What a card cannot carry (an extension with no number to go with) stays here when the
+// card is changed elsewhere and its changes come in.
+TEST_F(VdirSyncTest, WhatACardCannotCarryStaysWhenTheCardChangesElsewhere) {
+  ContactRecord ann = Stamped(Individual("Adams", "Ann", ""), "01-01-2026 100");
+  ann.extension.Set("12");
+  ann.email.Set("ann@example.com");
+  Store({ann});
+  ASSERT_EQ(Verb({"--export-vcard", "vdir"}).status, 0);
+  EditCard("N:Adams", "ann@example.com", "ann@new.example");
+  const VerbRun run = Verb({"--import-vcard", "vdir", "--verbose"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<ContactRecord> stored = Stored();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].email.Trimmed(), "ann@new.example");
+  EXPECT_EQ(stored[0].extension.Trimmed(), "12") << run.out << run.err;
+}
+
 TEST_F(VdirSyncTest, EveryRuleInEitherOrder) {
   for (const bool importFirst : {true, false}) {
     SCOPED_TRACE(importFirst ? "import first" : "export first");
